@@ -1,0 +1,39 @@
+#pragma once
+// The whole state of one run, owned by the driver and handed out member by
+// member to the steps.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "defs/Definitions.h"
+#include "io/DosWriter.h"
+#include "io/InputFile.h"
+#include "report/Report.h"
+#include "things/Things.h"
+#include "wad/Wad.h"
+
+namespace veskar {
+
+struct RunContext {
+  MapFormat format = MapFormat::Doom;
+  std::FILE* console = stdout;
+
+  std::string wadPath;          // as typed
+  std::string levelArgument;    // upper-cased a-z, whole
+  std::string storedLevelName;  // its first 8 characters
+  std::string outputFileName;   // the report's, then the summary's
+
+  WadHeader header;
+  LumpEntry thingsEntry;
+
+  InputFile wad;
+  DosWriter report;
+  DosWriter listing;
+  DosWriter summary;
+
+  DefinitionTable definitions;
+  TypeTally tally;
+  SkillTotals totals;
+};
+
+}  // namespace veskar

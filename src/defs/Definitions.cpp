@@ -1,0 +1,139 @@
+#include "defs/Definitions.h"
+
+#include <cstring>
+
+#include "defs/IntScanner.h"
+#include "io/InputFile.h"
+
+namespace veskar {
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kLineChars = 254;
+
+// DOS text reading: CR bytes vanish, Ctrl-Z is the end of the file, and one
+// character can be given back.
+class DosTextReader {
+ public:
+  explicit DosTextReader(std::FILE* in) : in_(in) {}
+
+  int get() {
+    if (pushedBack_ != EOF) {
+      int c = pushedBack_;
+      pushedBack_ = EOF;
+      return c;
+    }
+    if (ended_) return EOF;
+    int c;
+    do c = std::getc(in_);
+    while (c == '\r');
+    if (c == EOF || c == kCtrlZ) {
+      ended_ = true;
+      return EOF;
+    }
+    return c;
+  }
+
+  void unget(int c) { pushedBack_ = c; }
+
+  // Up to 254 characters, through the line feed if it comes first. At the end
+  // of the file before any character the buffer is left as it was.
+  bool readLine(char (&buffer)[kLineChars + 1]) {
+    std::size_t n = 0;
+    int c;
+    while (n < kLineChars && (c = get()) != EOF) {
+      buffer[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (n == 0) return false;
+    buffer[n] = '\0';
+    return true;
+  }
+
+ private:
+  std::FILE* in_;
+  int pushedBack_ = EOF;
+  bool ended_ = false;
+};
+
+using LineBuffer = char[kLineChars + 1];
+
+// The first word of the line ("%s"); false when the line is blank.
+bool firstWord(const char* line, LineBuffer& word) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+  while (isScanSpace(*p)) ++p;
+  if (*p == '\0') return false;
+  std::size_t n = 0;
+  while (*p != '\0' && !isScanSpace(*p)) word[n++] = static_cast<char>(*p++);
+  word[n] = '\0';
+  return true;
+}
+
+void storeDescription(char* description, LineBuffer& line) {
+  std::size_t length = std::strlen(line);
+  line[length - 1] = '\0';  // the line end, or whatever the last character is
+  std::size_t kept = length - 1 < kDescriptionChars ? length - 1 : kDescriptionChars;
+  std::memcpy(description, line, kept);  // the rest of the field stays zero
+}
+
+bool scanNumbers(const LineBuffer& line, ThingDef& def) {
+  int16_t values[5];
+  if (scanIntegers(line, values, 5) != 5) return false;
+  def.type = values[0];
+  def.health = values[1];
+  def.armor = values[2];
+  def.ammo = values[3];
+  def.points = values[4];
+  return true;
+}
+
+}  // namespace
+
+LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console) {
+  DosTextReader reader(in);
+  LineBuffer descriptionLine = {};
+  LineBuffer scratch = {};
+  for (;;) {
+    int examined = reader.get();
+    if (examined == '!') return LoadResult::Loaded;
+    if (examined == EOF) {
+      std::fprintf(console, "PREMATURE %s TERMINATIONN", kDefinitionFileName);
+      std::fprintf(console, "Check that %s is terminated with a !\n\n", kDefinitionFileName);
+      return LoadResult::Unterminated;
+    }
+    reader.unget(examined);
+    if (examined == '#') {
+      reader.readLine(scratch);
+      continue;
+    }
+    reader.readLine(descriptionLine);
+    if (!firstWord(descriptionLine, scratch)) continue;  // a blank line
+    ThingDef def;
+    storeDescription(def.description, descriptionLine);
+    reader.readLine(scratch);  // at the end of the file it keeps the first word
+    if (!scanNumbers(scratch, def)) {
+      std::fprintf(console, "BAD LINE READ IN VESKAR.DAT %s", kDefinitionFileName);
+      std::fputs(scratch, console);
+      std::fputc('\n', console);
+      return LoadResult::BadNumbersLine;
+    }
+    if (table.count == kMaxDefinitions) {
+      std::fprintf(console, "%s holds more than %d entries\n\n", kDefinitionFileName,
+                   kMaxDefinitions);
+      return LoadResult::TooManyEntries;
+    }
+    table.entries[static_cast<std::size_t>(table.count++)] = def;
+  }
+}
+
+LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console) {
+  InputFile in = openForReading(kDefinitionFileName);
+  if (!in) {
+    std::fprintf(console, "%s File Open Error\n\n", kDefinitionFileName);
+    return LoadResult::OpenFailed;
+  }
+  return readDefinitions(in.get(), table, console);
+}
+
+}  // namespace veskar

@@ -1,0 +1,41 @@
+#pragma once
+// The level report (detailed list, unknowns, totals and ratios per skill
+// group) and the two-line level summary.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "defs/Definitions.h"
+#include "io/DosWriter.h"
+#include "things/Things.h"
+
+namespace veskar {
+
+struct GroupTotals {
+  int64_t health = 0;
+  int64_t armor = 0;
+  int64_t ammo = 0;
+  int64_t points = 0;
+};
+
+struct SkillTotals {
+  std::array<GroupTotals, kSkillGroups> groups{};
+};
+
+// The 4-character label of each skill group, in group order.
+inline constexpr const char* kSkillGroupLabels[kSkillGroups] = {"1+2 ", " 3  ", " 4  "};
+
+void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally);
+void listUnknownTypes(DosWriter& report, const TypeTally& tally);
+void computeSkillTotals(const DefinitionTable& definitions, SkillTotals& totals);
+void writeSkillTotals(DosWriter& report, std::string_view levelArgument, const SkillTotals& totals);
+void writeRatios(DosWriter& report, SkillTotals& totals);
+
+// Writes the whole report and closes it; false when it could not be written in full.
+bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
+                      DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals);
+
+void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
+                       const SkillTotals& totals);
+
+}  // namespace veskar

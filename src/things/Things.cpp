@@ -1,0 +1,111 @@
+#include "things/Things.h"
+
+#include <cstring>
+#include <string>
+
+#include "io/ByteReader.h"
+#include "io/Format.h"
+#include "io/Banner.h"
+
+namespace veskar {
+
+int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
+  if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & 0x001F);
+  constexpr uint16_t kHexenSinglePlayer = 0x0100;
+  int16_t flags = static_cast<int16_t>(rawFlags & 0x000F);
+  if (!(rawFlags & kHexenSinglePlayer)) flags |= kFlagMultiplayerOnly;
+  return flags;
+}
+
+MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
+  // Hexen records lead with a thing id and carry a height after y.
+  const bool hexen = format == MapFormat::Hexen;
+  MapThing thing;
+  thing.x = readLeInt16(record + (hexen ? 2 : 0));
+  thing.y = readLeInt16(record + (hexen ? 4 : 2));
+  thing.angle = readLeInt16(record + (hexen ? 8 : 4));
+  thing.type = readLeInt16(record + (hexen ? 10 : 6));
+  thing.flags = normaliseFlags(format, readLe16(record + (hexen ? 12 : 8)));
+  return thing;
+}
+
+bool readMapThing(std::FILE* wad, MapFormat format, MapThing& thing) {
+  unsigned char record[20];
+  if (!readBlock(wad, record, recordSize(format))) return false;
+  thing = decodeMapThing(format, record);
+  return true;
+}
+
+TypeTally::TypeTally() : entries_(65536), indexByType_(65536, -1) {}
+
+TallyEntry* TypeTally::find(int16_t type) {
+  int32_t index = indexByType_[slotOf(type)];
+  return index < 0 ? nullptr : &entries_[static_cast<std::size_t>(index)];
+}
+
+TallyEntry& TypeTally::findOrAdd(int16_t type) {
+  int32_t& index = indexByType_[slotOf(type)];
+  if (index < 0) {
+    index = count_++;
+    entries_[static_cast<std::size_t>(index)] = TallyEntry{type, false, {}};
+  }
+  return entries_[static_cast<std::size_t>(index)];
+}
+
+void tallyThing(TypeTally& tally, const MapThing& thing) {
+  TallyEntry& entry = tally.findOrAdd(thing.type);
+  for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
+}
+
+std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
+  char* p = out;
+  p = appendIntRight(p, index, 6);
+  for (int16_t field : {thing.x, thing.y, thing.angle, thing.type, thing.flags}) {
+    *p++ = ' ';
+    p = appendIntRight(p, field, 6);
+  }
+  std::memcpy(p, "   |", 4);
+  p += 4;
+  for (int bit = 0; bit < 5; ++bit) {
+    std::memcpy(p, (thing.flags >> bit) & 1 ? " X |" : "   |", 4);
+    p += 4;
+  }
+  if (thing.flags & kFlagMultiplayerOnly) {
+    std::memcpy(p, "  Multi", 7);
+    p += 7;
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  return static_cast<std::size_t>(p - out);
+}
+
+namespace {
+
+void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {
+  listing.write(kBanner);
+  listing.write("\n\nThing analysis of ");
+  listing.write(wadPath);
+  listing.write("  Level: ");
+  listing.write(levelArgument);
+  listing.write("\n\n");
+  listing.write("       XCOORD YCOORD  ANGLE   TYPE ATTRIB   |1+2| 3 | 4 | D | M |\n");
+}
+
+}  // namespace
+
+bool scanThings(InputFile& wad, MapFormat format, const LumpEntry& thingsEntry,
+                DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
+                TypeTally& tally) {
+  writeListingHead(listing, wadPath, levelArgument);
+  const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
+  MapThing thing;
+  char line[kThingLineMax];
+  for (uint32_t index = 0; index < recordCount && readMapThing(wad.get(), format, thing); ++index) {
+    listing.writeRaw(std::string_view(line, formatThingLine(line, index, thing)));
+    if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
+  }
+  wad.reset();
+  return listing.close();
+}
+
+}  // namespace veskar

@@ -1,0 +1,133 @@
+// The command line, the WAD lookups and the definition file, run end to end.
+#include "support/Programs.h"
+#include "support/WadBuilder.h"
+
+using namespace veskartest;
+
+std::string ProgramTest::thing(int16_t x, int16_t y, int16_t angle, int16_t type,
+                               uint16_t doomFlags) const {
+  if (!GetParam().hexen) return doomThing(x, y, angle, type, doomFlags);
+  // Same meaning in Hexen: skill bits as they are, single-player unless multiplayer-only.
+  uint16_t hexenFlags = static_cast<uint16_t>((doomFlags & 0x0F) | ((doomFlags & 0x10) ? 0 : 0x0100));
+  return hexenThing(x, y, angle, type, hexenFlags);
+}
+
+namespace {
+
+const std::string kOpened = "Opened file: level.wad\n\n";
+
+class DriverTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    writeFile(dir / "level.wad", WadBuilder()
+                                     .lump("MAP01")
+                                     .lump("THINGS", thing(1, 2, 3, 4, 7))
+                                     .lump("map02")
+                                     .lump("LINEDEFS", "abc")
+                                     .build());
+  }
+  // Runs and checks that no output file was created.
+  RunResult runWithoutOutput(const std::vector<std::string>& arguments) {
+    RunResult result = run(arguments);
+    std::vector<std::string> expected{"level.wad"};
+    if (std::filesystem::exists(dir / "veskar3x.dat")) expected.push_back("veskar3x.dat");
+    EXPECT_EQ(dir.fileNames(), expected);
+    return result;
+  }
+};
+
+TEST_P(DriverTest, WrongArgumentCountPrintsUsage) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"level.wad"}, {"level.wad", "map01", "extra"}}) {
+    RunResult result = runWithoutOutput(arguments);
+    EXPECT_EQ(result.console, kBannerLine + kUsage);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST_P(DriverTest, ListingModeListsEveryLump) {
+  for (const char* mode : {"/l", "/L", "/list"}) {
+    RunResult result = runWithoutOutput({"level.wad", mode});
+    EXPECT_EQ(result.console, kBannerLine + kOpened + "MAP01\nTHINGS\nmap02\nLINEDEFS\n");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST_P(DriverTest, SlashAloneOrOtherLettersAreLevelNames) {
+  for (const char* level : {"/", "/X", "/x"}) {
+    RunResult result = runWithoutOutput({"level.wad", level});
+    std::string stored = level[1] ? "/X" : "/";
+    EXPECT_EQ(result.console, kBannerLine + kOpened + "Entry " + stored + " not found\n\n");
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST_P(DriverTest, WadThatCannotBeOpened) {
+  std::filesystem::create_directory(dir / "Folder.WAD");
+  for (const char* path : {"Missing.WAD", "Folder.WAD"}) {
+    RunResult result = run({path, "map01"});
+    EXPECT_EQ(result.console, kBannerLine + "Input File Open Error: " + path + "\n\n");
+    EXPECT_EQ(result.status, 1);
+  }
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"Folder.WAD", "level.wad"}));
+}
+
+TEST_P(DriverTest, LevelLookupMessages) {
+  struct Case {
+    std::string level;
+    std::string console;
+  } cases[] = {
+      {"map03", "Entry MAP03 not found\n\n"},
+      {"Map02", "Level Address Found\nTHINGS entry not found in MAP02\n\n"},
+      {"map02xyzw", "Entry MAP02XYZ not found\n\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runWithoutOutput({"level.wad", c.level});
+    EXPECT_EQ(result.console, kBannerLine + kOpened + c.console) << c.level;
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST_P(DriverTest, DefinitionFileFaults) {
+  const std::string found = kBannerLine + kOpened + "Level Address Found\nTHINGS Entry Found\n";
+  struct Case {
+    std::string file;  // absent when empty
+    std::string console;
+  } cases[] = {
+      {"", "veskar3x.dat File Open Error\n\n"},
+      {"# only a comment\n",
+       "PREMATURE veskar3x.dat TERMINATIONNCheck that veskar3x.dat is terminated with a !\n\n"},
+      {"Imp\r\n1 2 3 4\r\n!\r\n", "BAD LINE READ IN VESKAR.DAT veskar3x.dat1 2 3 4\n\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "veskar3x.dat");
+    if (!c.file.empty()) writeFile(dir / "veskar3x.dat", c.file);
+    RunResult result = runWithoutOutput({"level.wad", "map01"});
+    EXPECT_EQ(result.console, found + c.console);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST_P(DriverTest, TooManyDefinitions) {
+  std::string file;
+  for (int i = 0; i < 513; ++i) file += "Thing " + std::to_string(i) + "\n" + std::to_string(i) + " 0 0 0 0\n";
+  writeFile(dir / "veskar3x.dat", file + "!\n");
+  RunResult result = runWithoutOutput({"level.wad", "map01"});
+  EXPECT_EQ(result.console, kBannerLine + kOpened +
+                                "Level Address Found\nTHINGS Entry Found\n"
+                                "veskar3x.dat holds more than 512 entries\n\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_P(DriverTest, EarlyEndsLeaveEarlierOutputFilesAlone) {
+  writeFile(dir / "MAP01.txt", "old report");
+  writeFile(dir / "thingdat.txt", "old listing");
+  RunResult result = run({"level.wad", "map01"});  // no definition file
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readFile(dir / "MAP01.txt"), "old report");
+  EXPECT_EQ(readFile(dir / "thingdat.txt"), "old listing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DriverTest, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace

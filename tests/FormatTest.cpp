@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "io/Format.h"
+
+using veskar::appendIntRight;
+using veskar::fixed2;
+
+TEST(Fixed2, RoundsTheExactValueWithTiesToEven) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {17.0 / 8, "2.12"},   {19.0 / 8, "2.38"},     {1.0 / 8, "0.12"},    {3.0 / 8, "0.38"},
+      {-17.0 / 8, "-2.12"}, {0.0, "0.00"},          {-0.0, "-0.00"},      {250.0, "250.00"},
+      {-0.001, "-0.00"},    {0.005, "0.01"},        {1.005, "1.00"},      {2.675, "2.67"},
+      {1000.0, "1000.00"},  {1.0 / 3, "0.33"},      {2.0 / 3, "0.67"},    {99.995, "100.00"},
+      {9007199254740993.0 * 512, "4611686018427387904.00"}, {5e-324, "0.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixed2(c.value), c.text) << c.value;
+}
+
+TEST(Fixed2, AgreesWithTheCLibraryOnQuotientsOfSums) {
+  // glibc's "%.2f" is exact with ties to even: a reference for this platform.
+  std::mt19937_64 random(42);
+  std::uniform_int_distribution<int64_t> sums(-3000000, 3000000);
+  for (int i = 0; i < 200000; ++i) {
+    int64_t points = sums(random) / (i % 7 == 0 ? 1000 : 1);
+    if (points == 0) points = 1;
+    double value = static_cast<double>(sums(random)) / static_cast<double>(points);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.2f", value);
+    ASSERT_EQ(fixed2(value), expected) << value;
+  }
+}
+
+TEST(AppendIntRight, PadsToWidthAndNeverCuts) {
+  struct Case {
+    int64_t value;
+    int width;
+    const char* text;
+  } cases[] = {{0, 6, "     0"},        {-1, 6, "    -1"},     {-32768, 6, "-32768"},
+               {32767, 6, " 32767"},     {1234567, 6, "1234567"}, {-9223372036854775807 - 1, 1, "-9223372036854775808"}};
+  for (const Case& c : cases) {
+    char buffer[32];
+    char* end = appendIntRight(buffer, c.value, c.width);
+    EXPECT_EQ(std::string(buffer, end), c.text);
+  }
+}

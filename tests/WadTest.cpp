@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "support/Fixtures.h"
+#include "support/WadBuilder.h"
+#include "wad/Wad.h"
+
+using namespace veskartest;
+using veskar::findLevelMarker;
+using veskar::findThingsLump;
+using veskar::listLumpNames;
+using veskar::readWadHeader;
+
+namespace {
+
+struct Lookup {
+  std::string console;
+  std::optional<uint32_t> marker;
+  std::optional<veskar::LumpEntry> things;
+};
+
+Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
+  MemoryInput wad(wadBytes);
+  Capture console;
+  Lookup result;
+  veskar::WadHeader header = readWadHeader(wad.get());
+  result.marker = findLevelMarker(wad.get(), header, storedLevelName, console.get());
+  if (result.marker) {
+    result.things = findThingsLump(wad.get(), header, *result.marker, storedLevelName, console.get());
+  }
+  result.console = console.text();
+  return result;
+}
+
+std::string listing(const std::string& wadBytes) {
+  MemoryInput wad(wadBytes);
+  Capture console;
+  listLumpNames(wad.get(), readWadHeader(wad.get()), console.get());
+  return console.text();
+}
+
+// A level marker followed by `before` other lumps and then its THINGS lump.
+std::string levelWithThingsAfter(int before) {
+  WadBuilder wad;
+  wad.lump("MAP01");
+  for (int i = 0; i < before; ++i) wad.lump("LUMP" + std::to_string(i), "x");
+  wad.lump("THINGS", "0123456789");
+  return wad.build();
+}
+
+}  // namespace
+
+TEST(WadHeader, DecodesLittleEndianAndReadsMissingBytesAsZero) {
+  MemoryInput full("IWAD" + le32(0x01020304) + le32(0xA0B0C0D0));
+  veskar::WadHeader header = readWadHeader(full.get());
+  EXPECT_EQ(header.lumpCount, 0x01020304u);
+  EXPECT_EQ(header.directoryOffset, 0xA0B0C0D0u);  // above 2 GiB: unsigned
+
+  MemoryInput six(std::string("PWAD\x05\x01", 6));
+  header = readWadHeader(six.get());
+  EXPECT_EQ(header.lumpCount, 0x0105u);
+  EXPECT_EQ(header.directoryOffset, 0u);
+
+  MemoryInput empty("");
+  header = readWadHeader(empty.get());
+  EXPECT_EQ(header.lumpCount, 0u);
+}
+
+TEST(ListLumpNames, PrintsEveryNameAsStoredInDirectoryOrder) {
+  std::string wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("things", "x")
+                        .lump("")
+                        .lump("FULLNAME")
+                        .lump(std::string("AB\0CD", 5))
+                        .lump("\xE9\x01z")
+                        .build();
+  EXPECT_EQ(listing(wad), "MAP01\nthings\n\nFULLNAME\nAB\n\xE9\x01z\n");
+}
+
+TEST(ListLumpNames, StopsAtTheFirstEntryThatIsCutShort) {
+  std::string wad = WadBuilder().lump("ONE").lump("TWO").lump("THREE").lumpCount(4).build();
+  EXPECT_EQ(listing(wad), "ONE\nTWO\nTHREE\n");
+  EXPECT_EQ(listing(wad.substr(0, wad.size() - 1)), "ONE\nTWO\n");
+  EXPECT_EQ(listing(WadBuilder().lump("ONE").lumpCount(0).build()), "");
+  // A claimed count of 2^32-1 costs no more than the entries the file holds.
+  EXPECT_EQ(listing(WadBuilder().lump("ONE").lumpCount(0xFFFFFFFFu).build()), "ONE\n");
+  // A directory past the end of the file lists nothing.
+  EXPECT_EQ(listing(WadBuilder().lump("ONE").directoryOffset(0x7FFFFFF0u).build()), "");
+}
+
+TEST(ListLumpNames, WalksPastThirtyTwoThousandEntries) {
+  WadBuilder builder;
+  for (int i = 0; i < 40000; ++i) builder.lump("L" + std::to_string(i));
+  std::string names = listing(builder.build());
+  EXPECT_EQ(std::count(names.begin(), names.end(), '\n'), 40000);
+  EXPECT_NE(names.find("\nL39999\n"), std::string::npos);
+}
+
+TEST(FindLevelMarker, MatchesWholeNamesIgnoringTheCaseOfLetters) {
+  struct Case {
+    std::string entryName;
+    std::string storedLevelName;
+    bool found;
+  } cases[] = {
+      {"MAP04", "MAP04", true},   {"map04", "MAP04", true},     {"MaP04", "MAP04", true},
+      {"MAP4", "MAP04", false},   {"MAP040", "MAP04", false},   {"LONGLEVE", "LONGLEVE", true},
+      {"e3m7", "E3M7", true},     {"E3M7\xE9", "E3M7\xE9", true}, {"\xE9", "\xC9", false},
+      {"MAP04", "/X", false},     {"/", "/", true},
+  };
+  for (const Case& c : cases) {
+    Lookup result = lookUp(WadBuilder().lump("OTHER").lump(c.entryName).build(), c.storedLevelName);
+    EXPECT_EQ(result.marker.has_value(), c.found) << c.entryName << " vs " << c.storedLevelName;
+    if (c.found) {
+      EXPECT_EQ(*result.marker, 1u);
+    } else {
+      EXPECT_EQ(result.console, "Entry " + c.storedLevelName + " not found\n\n");
+    }
+  }
+}
+
+TEST(FindLevelMarker, TakesTheFirstOfTwoEqualMarkers) {
+  std::string wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("THINGS", std::string(10, 'a'))
+                        .lump("MAP01")
+                        .lump("THINGS", std::string(20, 'b'))
+                        .build();
+  Lookup result = lookUp(wad, "MAP01");
+  ASSERT_TRUE(result.things);
+  EXPECT_EQ(*result.marker, 0u);
+  EXPECT_EQ(result.things->size, 10u);
+  EXPECT_EQ(result.things->filePosition, 12u);
+  EXPECT_EQ(result.console, "Level Address Found\nTHINGS Entry Found\n");
+}
+
+TEST(FindLevelMarker, FindsAMarkerBeyondEntryThirtyTwoThousand) {
+  WadBuilder builder;
+  for (int i = 0; i < 39000; ++i) builder.lump("L" + std::to_string(i));
+  builder.lump("MAP01").lump("THINGS", "0123456789");
+  for (int i = 0; i < 999; ++i) builder.lump("R" + std::to_string(i));
+  Lookup result = lookUp(builder.build(), "MAP01");
+  ASSERT_TRUE(result.marker);
+  EXPECT_EQ(*result.marker, 39000u);
+  EXPECT_TRUE(result.things);
+}
+
+TEST(FindLevelMarker, EndsAtTheLumpCountOrTheEndOfTheFile) {
+  EXPECT_FALSE(lookUp(WadBuilder().lump("MAP01").lumpCount(0).build(), "MAP01").marker);
+  EXPECT_FALSE(lookUp(WadBuilder().lump("X").lump("MAP01").lumpCount(1).build(), "MAP01").marker);
+  std::string cut = WadBuilder().lump("X").lump("MAP01").build();
+  EXPECT_FALSE(lookUp(cut.substr(0, cut.size() - 1), "MAP01").marker);
+}
+
+TEST(FindThingsLump, LooksAtTheTenEntriesAfterTheMarker) {
+  struct Case {
+    int lumpsBefore;
+    bool found;
+  } cases[] = {{0, true}, {8, true}, {9, true}, {10, false}};
+  for (const Case& c : cases) {
+    Lookup result = lookUp(levelWithThingsAfter(c.lumpsBefore), "MAP01");
+    EXPECT_EQ(result.things.has_value(), c.found) << c.lumpsBefore;
+    if (!c.found) {
+      EXPECT_EQ(result.console, "Level Address Found\nTHINGS entry not found in MAP01\n\n");
+    }
+  }
+}
+
+TEST(FindThingsLump, MatchesThingsInAnyCaseButOnlyTheWholeName) {
+  for (const char* name : {"THINGS", "things", "Things"}) {
+    EXPECT_TRUE(lookUp(WadBuilder().lump("MAP01").lump(name, "x").build(), "MAP01").things) << name;
+  }
+  for (const char* name : {"THINGS1", "THING", "XTHINGS"}) {
+    EXPECT_FALSE(lookUp(WadBuilder().lump("MAP01").lump(name, "x").build(), "MAP01").things) << name;
+  }
+}
+
+TEST(FindThingsLump, TakesAnotherLevelsThingsWithinTheWindow) {
+  std::string wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("LINEDEFS", "ab")
+                        .lump("MAP02")
+                        .lump("THINGS", "0123456789")
+                        .build();
+  Lookup result = lookUp(wad, "MAP01");
+  ASSERT_TRUE(result.things);
+  EXPECT_EQ(result.things->filePosition, 14u);
+}
+
+TEST(FindThingsLump, NeverReadsPastTheDirectorysLastEntry) {
+  // The bytes after the directory would form a THINGS entry, but stand
+  // outside the lump count.
+  std::string wad = WadBuilder().lump("MAP01").lump("VERTEXES").build();
+  wad += le32(12) + le32(10) + std::string("THINGS\0\0", 8);
+  EXPECT_FALSE(lookUp(wad, "MAP01").things);
+  EXPECT_FALSE(lookUp(WadBuilder().lump("MAP01").build(), "MAP01").things);
+  // A window cut short by the end of the file.
+  std::string cut = WadBuilder().lump("MAP01").lump("THINGS", "0123456789").build();
+  EXPECT_FALSE(lookUp(cut.substr(0, cut.size() - 3), "MAP01").things);
+}

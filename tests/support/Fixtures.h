@@ -1,0 +1,58 @@
+#pragma once
+// Expected console texts and in-memory streams shared by the tests.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace veskartest {
+
+inline const std::string kBannerLine =
+    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon\n";
+
+inline const std::string kUsage =
+    "Syntax:\n\n"
+    "VESKAR wadfile level     (for info on that level)\n"
+    "VESKAR wadfile /L        (for names of entries in wadfile)\n\n"
+    "Examples:\n\n"
+    "VESKAR c:\\doom2\\doom2.wad map04\n"
+    "VESKAR c:\\doom\\doom.wad e3m7\n"
+    "VESKAR c:\\doom\\wads\\mywad.wad /L\n\n\n";
+
+// A read-only stream over bytes, and a stream whose text can be taken out.
+class MemoryInput {
+ public:
+  explicit MemoryInput(const std::string& bytes) : file_(std::tmpfile()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    std::rewind(file_);
+  }
+  ~MemoryInput() { std::fclose(file_); }
+  MemoryInput(const MemoryInput&) = delete;
+  MemoryInput& operator=(const MemoryInput&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_;
+};
+
+class Capture {
+ public:
+  Capture() : file_(open_memstream(&buffer_, &size_)) {}
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  ~Capture() {
+    std::fclose(file_);
+    std::free(buffer_);
+  }
+  std::FILE* get() const { return file_; }
+  std::string text() {
+    std::fflush(file_);
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+}  // namespace veskartest

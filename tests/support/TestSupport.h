@@ -1,0 +1,46 @@
+#pragma once
+// Scratch directories, files and runs of the real programs.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace veskartest {
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh directory, removed with everything in it at the end of its scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // The names of the files in it, sorted.
+  std::vector<std::string> fileNames() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  std::string console;
+  int status = -1;
+};
+
+// Runs a program with arguments in `directory`, with no standard input;
+// captures its standard output and exit status.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory,
+                     const std::vector<std::string>& environment = {});
+
+// The paths of the built programs.
+std::string veskarPath();
+std::string veskarhxPath();
+
+// Text with every "\n" as CR LF, as the output files hold it.
+std::string dos(const std::string& text);
+
+}  // namespace veskartest
