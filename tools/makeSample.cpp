@@ -1,0 +1,99 @@
+// Writes the bundled sample WAD: MAP01 in the Doom map format and MAP02 in
+// the Hexen map format, each a small level with things on every skill group,
+// multiplayer-only and ambush things and one type no definition file knows.
+//
+//   makeSample OUTPUT.wad
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/WadBuilder.h"
+
+using veskartest::doomThing;
+using veskartest::hexenThing;
+using veskartest::WadBuilder;
+
+namespace {
+
+// Flags in the Doom meaning: 1 skills 1+2, 2 skill 3, 4 skill 4, 8 ambush, 16 multiplayer-only.
+struct Placed {
+  int16_t x, y, angle, type;
+  uint16_t flags;
+};
+
+const std::vector<Placed> kDoomLevel = {
+    {64, 64, 90, 1, 7},        {96, 64, 90, 2, 7},         {128, 64, 90, 3, 7},
+    {160, 64, 90, 4, 7},       {512, 512, 0, 11, 7},       {-512, 512, 180, 11, 7},
+    {256, 320, 270, 3004, 7},  {288, 320, 270, 3004, 7},   {320, 320, 270, 3004, 6},
+    {352, 320, 270, 3004, 4},  {640, 128, 180, 3001, 7},   {672, 128, 180, 3001, 7},
+    {704, 128, 180, 3001, 3},  {736, 128, 180, 3001, 6},   {768, 128, 180, 3001, 4},
+    {400, -64, 90, 9, 7},      {432, -64, 90, 9, 6},       {464, -64, 90, 9, 4},
+    {900, 400, 0, 3002, 15},   {932, 400, 0, 3002, 14},    {1200, 800, 225, 3005, 6},
+    {1400, 900, 180, 3003, 12}, {128, 256, 0, 2001, 7},    {600, 600, 0, 2002, 16},
+    {620, 600, 0, 2003, 16},   {200, 96, 0, 2007, 7},      {220, 96, 0, 2008, 7},
+    {240, 96, 0, 2008, 1},     {300, 200, 0, 2011, 7},     {320, 200, 0, 2011, 3},
+    {340, 200, 0, 2011, 1},    {360, 200, 0, 2012, 7},     {380, 200, 0, 2018, 3},
+    {400, 200, 0, 2015, 7},    {420, 200, 0, 2015, 7},     {440, 200, 0, 2015, 7},
+    {460, 200, 0, 2014, 7},    {480, 200, 0, 2014, 7},     {500, 200, 0, 2014, 3},
+    {520, 200, 0, 2014, 1},    {1000, 1000, 0, 5, 7},      {0, 0, 0, 2028, 7},
+    {48, 0, 0, 34, 7},         {-64, -64, 0, 9999, 7},
+};
+
+const std::vector<Placed> kHexenLevel = {
+    {64, 64, 90, 1, 7},          {96, 64, 90, 2, 7},          {128, 64, 90, 3, 7},
+    {160, 64, 90, 4, 7},         {512, 512, 0, 11, 23},       {-512, 512, 180, 11, 23},
+    {300, 300, 270, 10030, 7},   {332, 300, 270, 10030, 7},   {364, 300, 270, 10030, 6},
+    {396, 300, 270, 10030, 4},   {600, 100, 180, 10060, 7},   {632, 100, 180, 10060, 3},
+    {664, 100, 180, 10060, 6},   {800, 500, 90, 107, 15},     {832, 500, 90, 107, 12},
+    {900, 900, 0, 34, 6},        {1200, 1200, 0, 114, 4},     {100, 200, 0, 81, 7},
+    {120, 200, 0, 81, 7},        {140, 200, 0, 81, 3},        {160, 200, 0, 82, 7},
+    {180, 200, 0, 8005, 3},      {200, 200, 0, 8006, 4},      {220, 200, 0, 122, 7},
+    {240, 200, 0, 122, 1},       {260, 200, 0, 124, 7},       {280, 200, 0, 8004, 6},
+    {300, 200, 0, 10, 16},       {320, 200, 0, 8010, 7},      {700, 700, 0, 8030, 7},
+    {0, 0, 0, 5, 7},             {48, 0, 0, 17, 7},           {-64, -64, 0, 9999, 7},
+};
+
+std::string doomThings(const std::vector<Placed>& things) {
+  std::string lump;
+  for (const Placed& t : things) lump += doomThing(t.x, t.y, t.angle, t.type, t.flags);
+  return lump;
+}
+
+// The same things in the Hexen layout: its single-player bit (0x0100) is the
+// opposite of the Doom multiplayer-only bit.
+std::string hexenThings(const std::vector<Placed>& things) {
+  std::string lump;
+  for (const Placed& t : things) {
+    uint16_t flags = static_cast<uint16_t>((t.flags & 0x0F) | ((t.flags & 0x10) ? 0x0600 : 0x0700));
+    lump += hexenThing(t.x, t.y, t.angle, t.type, flags);
+  }
+  return lump;
+}
+
+void addLevel(WadBuilder& wad, const std::string& marker, const std::string& things, bool hexen) {
+  wad.lump(marker).lump("THINGS", things);
+  for (const char* name : {"LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                           "SECTORS", "REJECT", "BLOCKMAP"}) {
+    wad.lump(name);
+  }
+  if (hexen) wad.lump("BEHAVIOR");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: makeSample OUTPUT.wad\n");
+    return 2;
+  }
+  WadBuilder wad;
+  addLevel(wad, "MAP01", doomThings(kDoomLevel), false);
+  addLevel(wad, "MAP02", hexenThings(kHexenLevel), true);
+  std::string bytes = wad.build();
+  std::FILE* out = std::fopen(argv[1], "wb");
+  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "makeSample: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
