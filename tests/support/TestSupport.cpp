@@ -86,6 +86,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
 std::string veskarPath() { return VESKAR_BIN; }
 std::string veskarhxPath() { return VESKARHX_BIN; }
+std::string makeSamplePath() { return MAKE_SAMPLE_BIN; }
+std::filesystem::path sourceDir() { return VESKAR_SOURCE_DIR; }
 
 std::string dos(const std::string& text) {
   std::string out;

@@ -36,9 +36,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
                      const std::filesystem::path& directory,
                      const std::vector<std::string>& environment = {});
 
-// The paths of the built programs.
+// The paths of the built programs and of the source tree.
 std::string veskarPath();
 std::string veskarhxPath();
+std::string makeSamplePath();
+std::filesystem::path sourceDir();
 
 // Text with every "\n" as CR LF, as the output files hold it.
 std::string dos(const std::string& text);

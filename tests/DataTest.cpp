@@ -1,0 +1,152 @@
+// The shipped definition files and the bundled sample.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "defs/Definitions.h"
+#include "io/ByteReader.h"
+#include "io/InputFile.h"
+#include "support/Fixtures.h"
+#include "support/TestSupport.h"
+#include "things/Things.h"
+#include "wad/Wad.h"
+
+using namespace veskartest;
+
+namespace {
+
+struct Reference {
+  int type;
+  std::string name;
+  int health, armor, ammo, points;
+  bool listed;
+};
+
+std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) fields.emplace_back();
+    else fields.back() += c;
+  }
+  return fields;
+}
+
+// The reference figures of one game, by type.
+std::map<int, Reference> referenceValues(const std::string& game) {
+  std::istringstream csv(readFile(sourceDir() / "data" / "thing-values.csv"));
+  std::map<int, Reference> values;
+  for (std::string line; std::getline(csv, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line.rfind("game,", 0) == 0) continue;
+    std::vector<std::string> f = csvFields(line);
+    if (f.size() != 9 || f[0] != game) continue;
+    values[std::stoi(f[1])] = {std::stoi(f[1]), f[2],         std::stoi(f[4]), std::stoi(f[5]),
+                               std::stoi(f[6]), std::stoi(f[7]), f[8] == "yes"};
+  }
+  return values;
+}
+
+std::unique_ptr<veskar::DefinitionTable> shipped(const std::string& game) {
+  auto table = std::make_unique<veskar::DefinitionTable>();
+  veskar::InputFile in = veskar::openForReading((sourceDir() / "data" / game / "veskar3x.dat").string());
+  EXPECT_TRUE(in);
+  Capture console;
+  EXPECT_EQ(veskar::readDefinitions(in.get(), *table, console.get()), veskar::LoadResult::Loaded);
+  EXPECT_EQ(console.text(), "");
+  return table;
+}
+
+// The types of a level of the bundled sample.
+std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
+  veskar::InputFile wad = veskar::openForReading((sourceDir() / "data" / "sample" / "sample.wad").string());
+  Capture console;
+  veskar::WadHeader header = veskar::readWadHeader(wad.get());
+  auto marker = veskar::findLevelMarker(wad.get(), header, level, console.get());
+  EXPECT_TRUE(marker);
+  auto things = veskar::findThingsLump(wad.get(), header, *marker, level, console.get());
+  EXPECT_TRUE(things);
+  veskar::seekAbsolute(wad.get(), things->filePosition);
+  std::set<int> types;
+  veskar::MapThing thing;
+  for (uint32_t i = 0; i < things->size / veskar::recordSize(format); ++i) {
+    EXPECT_TRUE(veskar::readMapThing(wad.get(), format, thing));
+    types.insert(thing.type);
+  }
+  return types;
+}
+
+class ShippedDefinitions : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedDefinitions, MatchTheReferenceFiguresForEveryType) {
+  const std::string game = GetParam();
+  auto table = shipped(game);
+  std::map<int, Reference> reference = referenceValues(game);
+  ASSERT_FALSE(reference.empty());
+  std::set<int> seen;
+  for (int i = 0; i < table->count; ++i) {
+    const veskar::ThingDef& def = table->entries[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(seen.insert(def.type).second) << "duplicate type " << def.type;
+    auto it = reference.find(def.type);
+    ASSERT_NE(it, reference.end()) << "type " << def.type << " has no reference figures";
+    const Reference& r = it->second;
+    EXPECT_EQ(std::vector<int>({def.health, def.armor, def.ammo, def.points}),
+              std::vector<int>({r.health, r.armor, r.ammo, r.points}))
+        << game << " type " << def.type << " " << r.name;
+    EXPECT_EQ(def.description[0] != '*', r.listed) << game << " type " << def.type;
+  }
+  EXPECT_EQ(seen.size(), reference.size()) << "every reference type is defined";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ShippedDefinitions, ::testing::Values("doom", "hexen"));
+
+TEST(BundledSample, EveryTypeButTheDeliberateUnknownIsKnown) {
+  struct Level {
+    const char* name;
+    veskar::MapFormat format;
+    const char* game;
+  } levels[] = {{"MAP01", veskar::MapFormat::Doom, "doom"}, {"MAP02", veskar::MapFormat::Hexen, "hexen"}};
+  for (const Level& level : levels) {
+    auto table = shipped(level.game);
+    std::set<int> known;
+    for (int i = 0; i < table->count; ++i) known.insert(table->entries[static_cast<std::size_t>(i)].type);
+    std::set<int> unknown;
+    for (int type : sampleTypes(level.name, level.format)) {
+      if (!known.count(type)) unknown.insert(type);
+    }
+    EXPECT_EQ(unknown, std::set<int>{9999}) << level.name;
+  }
+}
+
+TEST(BundledSample, IsWhatItsGeneratorMakes) {
+  TempDir dir;
+  RunResult result = runProgram(makeSamplePath(), {(dir / "sample.wad").string()}, dir.path());
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(readFile(dir / "sample.wad"), readFile(sourceDir() / "data" / "sample" / "sample.wad"));
+}
+
+TEST(BundledSample, CompleteRunsOfBothPrograms) {
+  struct Case {
+    std::string program;
+    const char* game;
+    const char* level;
+  } cases[] = {{veskarPath(), "doom", "MAP01"}, {veskarhxPath(), "hexen", "MAP02"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.game;
+    writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / c.game / "veskar3x.dat"));
+    writeFile(dir / "sample.wad", readFile(sourceDir() / "data" / "sample" / "sample.wad"));
+    RunResult result = runProgram(c.program, {"sample.wad", c.level}, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console, readFile(golden / "console.txt")) << c.game;
+    for (std::string file : {std::string("thingdat.txt"), std::string(c.level) + ".txt",
+                             std::string(c.level) + ".sum"}) {
+      EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.game << " " << file;
+    }
+  }
+}
+
+}  // namespace
