@@ -53,7 +53,7 @@ std::vector<std::string> TempDir::fileNames() const {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory,
-                     const std::vector<std::string>& environment) {
+                     const std::vector<std::string>& environment, bool unprivileged) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -63,6 +63,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     close(pipeEnds[1]);
     int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (chdir(directory.c_str()) != 0) _exit(127);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

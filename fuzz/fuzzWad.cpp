@@ -1,0 +1,44 @@
+// Arbitrary bytes as a WAD file: header, listing, both lookups and the scan
+// in both map formats.
+#include <memory>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "io/ByteReader.h"
+#include "things/Things.h"
+#include "wad/Wad.h"
+
+using namespace veskar;
+
+namespace {
+
+void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std::string& level) {
+  InputFile wad(veskarfuzz::openBytes(data, size));
+  if (!wad) return;
+  std::FILE* console = veskarfuzz::nullConsole();
+  WadHeader header = readWadHeader(wad.get());
+  auto marker = findLevelMarker(wad.get(), header, level, console);
+  if (!marker) return;
+  auto things = findThingsLump(wad.get(), header, *marker, level, console);
+  if (!things) return;
+  seekAbsolute(wad.get(), things->filePosition);
+  DosWriter listing;
+  if (!listing.open("/dev/null")) return;
+  static auto tally = std::make_unique<TypeTally>();
+  *tally = TypeTally();
+  scanThings(wad, format, *things, listing, "fuzz.wad", level, *tally);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  {
+    InputFile wad(veskarfuzz::openBytes(data, size));
+    if (wad) listLumpNames(wad.get(), readWadHeader(wad.get()), veskarfuzz::nullConsole());
+  }
+  // The seeds name their level MAP01; the first lump name of a mutated
+  // directory is found too when it happens to be MAP01.
+  analyse(data, size, MapFormat::Doom, "MAP01");
+  analyse(data, size, MapFormat::Hexen, "MAP01");
+  return 0;
+}

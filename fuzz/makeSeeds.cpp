@@ -1,0 +1,58 @@
+// Writes the seed corpus of the fuzz targets from the project's fixture code.
+//   makeSeeds DIRECTORY   (makes DIRECTORY/wad, DIRECTORY/definitions, DIRECTORY/run)
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/WadBuilder.h"
+
+using namespace veskartest;
+
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string level(const std::string& things) {
+  return WadBuilder().lump("MAP01").lump("THINGS", things).lump("LINEDEFS", "ab").build();
+}
+
+const char* kDefinitions =
+    "# seed\r\n\r\nZombieman\r\n3004 0 0 50 20\r\n*Start\r\n0x1 0 0 0 0\r\nStim\r\n2011 10 0 0 0\r\n!\r\n";
+
+std::string runInput(const std::string& name, const std::string& definitions, const std::string& wad) {
+  std::string input(1, static_cast<char>(name.size()));
+  input += name;
+  input += le16(static_cast<uint16_t>(definitions.size()));
+  return input + definitions + wad;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::filesystem::path top = argv[1];
+  for (const char* sub : {"wad", "definitions", "run"}) std::filesystem::create_directories(top / sub);
+
+  const std::string doom = doomThing(1, 2, 3, 3004, 7) + doomThing(4, 5, 6, 2011, 0x1C) +
+                           doomThing(-7, 8, 9, 1, 0x0F);
+  const std::string hexen = hexenThing(1, 2, 3, 3004, 0x0707) + hexenThing(4, 5, 6, 2011, 0x0010);
+  write(top / "wad" / "doom", level(doom));
+  write(top / "wad" / "hexen", level(hexen));
+  write(top / "wad" / "listing", WadBuilder().lump("A").lump("things", "x").lump("MAP01").build());
+  write(top / "wad" / "hugeCount", WadBuilder().lump("MAP01").lump("THINGS", doom).lumpCount(0xFFFFFFFFu).build());
+  write(top / "wad" / "hugeThings", WadBuilder().lump("MAP01").entry("THINGS", 12, 0xFFFFFFFFu).build());
+
+  write(top / "definitions" / "valid", kDefinitions);
+  write(top / "definitions" / "numbers", "a\n010 0x1F -0X10 0 65535\nb\n1-2-3-4-5\nc\n08 1 2 3\n!");
+  write(top / "definitions" / "bad", "Imp\n1 2 x 4 5\n!\n");
+  write(top / "definitions" / "unterminated", "# c\n  # d\n1 2 3 4 5\n\x1a!");
+
+  write(top / "run" / "doom", runInput("map01", kDefinitions, level(doom)));
+  write(top / "run" / "hexen", runInput("MAP01", kDefinitions, level(hexen)));
+  write(top / "run" / "listing", runInput("/L", "", level(doom)));
+  write(top / "run" / "oddName", runInput("a/b:c\\d", kDefinitions,
+                                          WadBuilder().lump("A/B:C\\D").lump("THINGS", doom).build()));
+  return 0;
+}

@@ -1,0 +1,218 @@
+// Hostile input and failing files, end to end: the console, the status and
+// the state of every output file.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <clocale>
+
+#include "report/Report.h"
+#include "support/Programs.h"
+#include "support/WadBuilder.h"
+
+using namespace veskartest;
+
+namespace {
+
+const std::string kFound = "Opened file: level.wad\n\nLevel Address Found\nTHINGS Entry Found\n";
+const std::string kDefinitions = "Zombieman\n3004 0 0 50 20\nStart\n1 0 0 0 0\n!\n";
+
+class FaultTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    // Open to the unprivileged user the permission cases run as.
+    chmod(dir.path().c_str(), 0777);
+    writeFile(dir / "veskar3x.dat", kDefinitions);
+    writeLevel(thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7) + thing(7, 8, 9, 3004, 3));
+  }
+  // A WAD whose directory stands before the THINGS data, so that cutting the
+  // file short reaches the header, the directory and the records in turn.
+  std::string levelBytes(const std::string& things) const {
+    return WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, static_cast<uint32_t>(things.size())).build() +
+           things;
+  }
+  void writeLevel(const std::string& things) { writeFile(dir / "level.wad", levelBytes(things)); }
+  RunResult runAsUser() { return runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, true); }
+  // False when the unprivileged user cannot even start the program (a build
+  // tree it may not enter).
+  bool userCanRun() {
+    return runProgram(GetParam().path(), {}, dir.path(), {}, true).console == kBannerLine + kUsage;
+  }
+  int records(const std::string& listing) const {
+    return static_cast<int>(std::count(listing.begin(), listing.end(), '\n')) - 8;
+  }
+};
+
+TEST_P(FaultTest, FilesThatCannotBeCreated) {
+  struct Case {
+    const char* readOnly;  // the file made read-only, or the directory when empty
+    std::string console;
+    std::vector<std::string> emptyFiles;
+    std::vector<std::string> completeFiles;
+  } cases[] = {
+      {"", "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt\n\n", {}, {}},
+      {"MAP01.txt", "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt\n\n", {"MAP01.txt"}, {}},
+      {"thingdat.txt", "Writing data to MAP01.txt\nOutput File Open Error: THINGDAT.TXT\n\n\n",
+       {"MAP01.txt", "thingdat.txt"}, {}},
+      {"MAP01.sum",
+       "Writing data to MAP01.txt\nWriting data to MAP01.sum\nSummary File Open Error: MAP01.sum\n\n",
+       {"MAP01.sum"}, {"MAP01.txt", "thingdat.txt"}},
+  };
+  if (!userCanRun()) GTEST_SKIP() << "the user nobody cannot run the build's programs";
+  for (const Case& c : cases) {
+    for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
+    chmod(dir.path().c_str(), 0777);
+    if (*c.readOnly) {
+      writeFile(dir / c.readOnly, "");
+      chmod((dir / c.readOnly).c_str(), 0444);
+    } else {
+      chmod(dir.path().c_str(), 0555);
+    }
+    RunResult result = runAsUser();
+    chmod(dir.path().c_str(), 0777);
+    EXPECT_EQ(result.console, kBannerLine + kFound + c.console) << c.readOnly;
+    EXPECT_EQ(result.status, 1) << c.readOnly;
+    std::size_t expectedFiles = 2 + c.emptyFiles.size() + c.completeFiles.size();
+    EXPECT_EQ(dir.fileNames().size(), expectedFiles) << c.readOnly;
+    for (const std::string& name : c.emptyFiles) EXPECT_EQ(readFile(dir / name), "") << name;
+    for (const std::string& name : c.completeFiles) EXPECT_GT(readFile(dir / name).size(), 200u) << name;
+  }
+}
+
+TEST_P(FaultTest, WadsThatCannotBeRead) {
+  if (userCanRun()) {
+    chmod((dir / "level.wad").c_str(), 0);
+    RunResult unreadable = runAsUser();
+    EXPECT_EQ(unreadable.console, kBannerLine + "Input File Open Error: level.wad\n\n");
+    EXPECT_EQ(unreadable.status, 1);
+  }
+
+  writeFile(dir / "level.wad", "");
+  chmod((dir / "level.wad").c_str(), 0644);
+  RunResult empty = run({"level.wad", "map01"});
+  EXPECT_EQ(empty.console, kBannerLine + "Opened file: level.wad\n\nEntry MAP01 not found\n\n");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(run({"level.wad", "/L"}).console, kBannerLine + "Opened file: level.wad\n\n");
+}
+
+TEST_P(FaultTest, WadCutShortAnywhere) {
+  const std::string things = thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7) + thing(7, 8, 9, 3004, 3);
+  const std::string full = levelBytes(things);
+  const std::size_t recordSize = GetParam().hexen ? 20 : 10;
+  for (std::size_t length = 0; length <= full.size(); ++length) {
+    writeFile(dir / "level.wad", full.substr(0, length));
+    for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
+    RunResult result = run({"level.wad", "map01"});
+    if (length < 28) {  // the marker's entry is incomplete
+      EXPECT_EQ(result.console, kBannerLine + "Opened file: level.wad\n\nEntry MAP01 not found\n\n") << length;
+      EXPECT_EQ(result.status, 1);
+    } else if (length < 44) {  // the THINGS entry is incomplete
+      EXPECT_EQ(result.console, kBannerLine +
+                                    "Opened file: level.wad\n\nLevel Address Found\n"
+                                    "THINGS entry not found in MAP01\n\n")
+          << length;
+      EXPECT_EQ(result.status, 1);
+    } else {  // exactly the whole records present are listed
+      EXPECT_EQ(result.status, 0) << length;
+      EXPECT_EQ(records(readFile(dir / "thingdat.txt")), static_cast<int>((length - 44) / recordSize)) << length;
+      EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
+    }
+  }
+}
+
+TEST_P(FaultTest, HostileCountsCostNoMoreThanTheFile) {
+  const std::string things = thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7);
+  writeFile(dir / "level.wad", WadBuilder()
+                                   .entry("MAP01", 0, 0)
+                                   .entry("THINGS", 44, 0xFFFFFFFFu)
+                                   .lumpCount(0xFFFFFFFFu)
+                                   .build() +
+                                   things);
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = run({"level.wad", "map01"});
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_LT(elapsed, std::chrono::seconds(2));
+  EXPECT_EQ(records(readFile(dir / "thingdat.txt")), 2);
+
+  RunResult listing = run({"level.wad", "/l"});
+  EXPECT_EQ(listing.status, 0);
+  // Two entries, then whatever 16-byte blocks the thing records form.
+  EXPECT_EQ(listing.console.substr(0, kBannerLine.size() + 24 + 13), kBannerLine + "Opened file: level.wad\n\nMAP01\nTHINGS\n");
+  EXPECT_LE(std::count(listing.console.begin(), listing.console.end(), '\n'), 10);
+}
+
+TEST_P(FaultTest, HostileDefinitionFiles) {
+  std::string manyEntries;
+  for (int i = 0; i < 100000; ++i) manyEntries += "Imp\n3001 0 0 0 60\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string console;
+    int status;
+  } cases[] = {
+      {"nul bytes", std::string("Zombie\0man\n3004 0 0 50 20\n\0\n!\n", 30),
+       "Writing data to MAP01.txt\nWriting data to MAP01.sum\n", 0},
+      {"line of 100,000 characters", std::string(100000, 'x') + "\n3004 0 0 50 20\n!\n",
+       "BAD LINE READ IN VESKAR.DAT veskar3x.dat" + std::string(254, 'x') + "\n", 1},
+      {"comment of 100,000 characters", "#" + std::string(100000, 'x') + "\n!\n",
+       "BAD LINE READ IN VESKAR.DAT veskar3x.dat" + std::string(254, 'x') + "\n", 1},
+      {"100,000 entries", manyEntries + "!\n", "veskar3x.dat holds more than 512 entries\n\n", 1},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
+    writeFile(dir / "veskar3x.dat", c.file);
+    RunResult result = run({"level.wad", "map01"});
+    EXPECT_EQ(result.console, kBannerLine + kFound + c.console) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(dir.fileNames().size(), c.status == 0 ? 5u : 2u) << c.name;
+  }
+  // A line holds text up to its first NUL byte, and a description is that
+  // text less its last character: "Zombie\0man\n" gives "Zombi".
+  writeFile(dir / "veskar3x.dat", cases[0].file);
+  run({"level.wad", "map01"});
+  EXPECT_NE(readFile(dir / "MAP01.txt").find(dos("   2    2    1   20   Zombi" + std::string(25, ' ') + "    0    0   50 3004\n")),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FaultTest, ::testing::ValuesIn(kPrograms), programName);
+
+// A comma-decimal locale made for the test, when the machine has the sources.
+bool makeGermanLocale(const std::filesystem::path& directory) {
+  std::string command = "localedef -i de_DE -f UTF-8 " + (directory / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::string reportText() {
+  auto definitions = std::make_unique<veskar::DefinitionTable>();
+  definitions->entries[0] = veskar::ThingDef{1, "Item", 17, 19, 1, 8, false, {}};
+  definitions->count = 1;
+  auto tally = std::make_unique<veskar::TypeTally>();
+  veskar::tallyThing(*tally, {0, 0, 0, 1, 7});
+  TempDir dir;
+  veskar::SkillTotals totals;
+  veskar::DosWriter report, summary;
+  report.open((dir / "r").string());
+  veskar::writeLevelReport(report, "a.wad", "MAP01", *definitions, *tally, totals);
+  summary.open((dir / "s").string());
+  veskar::writeLevelSummary(summary, "MAP01", totals);
+  summary.close();
+  return readFile(dir / "r") + readFile(dir / "s");
+}
+
+TEST(Locale, FormattingNeverConsultsIt) {
+  TempDir locales;
+  if (!makeGermanLocale(locales.path())) GTEST_SKIP() << "no locale sources to build de_DE.UTF-8";
+  std::string plain = reportText();
+  ASSERT_NE(plain.find("2.12"), std::string::npos);
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 2.5);
+  EXPECT_STREQ(probe, "2,50") << "the locale is active";
+  std::string german = reportText();
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(german, plain);
+}
+
+}  // namespace
