@@ -13,15 +13,15 @@ using namespace veskar;
 namespace {
 
 void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std::string& level) {
-  InputFile wad(veskarfuzz::openBytes(data, size));
+  ByteReader wad(veskarfuzz::openBytes(data, size));
   if (!wad) return;
   std::FILE* console = veskarfuzz::nullConsole();
-  WadHeader header = readWadHeader(wad.get());
-  auto marker = findLevelMarker(wad.get(), header, level, console);
+  WadHeader header = readWadHeader(wad);
+  auto marker = findLevelMarker(wad, header, level, console);
   if (!marker) return;
-  auto things = findThingsLump(wad.get(), header, *marker, level, console);
+  auto things = findThingsLump(wad, header, *marker, level, console);
   if (!things) return;
-  seekAbsolute(wad.get(), things->filePosition);
+  wad.seek(things->filePosition);
   DosWriter listing;
   if (!listing.open("/dev/null")) return;
   static auto tally = std::make_unique<TypeTally>();
@@ -33,8 +33,8 @@ void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   {
-    InputFile wad(veskarfuzz::openBytes(data, size));
-    if (wad) listLumpNames(wad.get(), readWadHeader(wad.get()), veskarfuzz::nullConsole());
+    ByteReader wad(veskarfuzz::openBytes(data, size));
+    if (wad) listLumpNames(wad, readWadHeader(wad), veskarfuzz::nullConsole());
   }
   // The seeds name their level MAP01; the first lump name of a mutated
   // directory is found too when it happens to be MAP01.

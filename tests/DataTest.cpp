@@ -62,18 +62,18 @@ std::unique_ptr<veskar::DefinitionTable> shipped(const std::string& game) {
 
 // The types of a level of the bundled sample.
 std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
-  veskar::InputFile wad = veskar::openForReading((sourceDir() / "data" / "sample" / "sample.wad").string());
+  veskar::ByteReader wad = veskar::ByteReader::open((sourceDir() / "data" / "sample" / "sample.wad").string());
   Capture console;
-  veskar::WadHeader header = veskar::readWadHeader(wad.get());
-  auto marker = veskar::findLevelMarker(wad.get(), header, level, console.get());
+  veskar::WadHeader header = veskar::readWadHeader(wad);
+  auto marker = veskar::findLevelMarker(wad, header, level, console.get());
   EXPECT_TRUE(marker);
-  auto things = veskar::findThingsLump(wad.get(), header, *marker, level, console.get());
+  auto things = veskar::findThingsLump(wad, header, *marker, level, console.get());
   EXPECT_TRUE(things);
-  veskar::seekAbsolute(wad.get(), things->filePosition);
+  wad.seek(things->filePosition);
   std::set<int> types;
   veskar::MapThing thing;
   for (uint32_t i = 0; i < things->size / veskar::recordSize(format); ++i) {
-    EXPECT_TRUE(veskar::readMapThing(wad.get(), format, thing));
+    EXPECT_TRUE(veskar::readMapThing(wad, format, thing));
     types.insert(thing.type);
   }
   return types;

@@ -101,8 +101,8 @@ struct Scanned {
 Scanned scan(MapFormat format, const std::string& wadBytes, uint32_t position, uint32_t size) {
   TempDir dir;
   writeFile(dir / "in.wad", wadBytes);
-  veskar::InputFile wad(std::fopen((dir / "in.wad").c_str(), "rb"));
-  veskar::seekAbsolute(wad.get(), position);
+  veskar::ByteReader wad = veskar::ByteReader::open((dir / "in.wad").string());
+  wad.seek(position);
   veskar::DosWriter listing;
   EXPECT_TRUE(listing.open((dir / "thingdat.txt").string()));
   auto tally = std::make_unique<veskar::TypeTally>();

@@ -19,22 +19,22 @@ struct Lookup {
 };
 
 Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
-  MemoryInput wad(wadBytes);
+  veskar::ByteReader wad = memoryWad(wadBytes);
   Capture console;
   Lookup result;
-  veskar::WadHeader header = readWadHeader(wad.get());
-  result.marker = findLevelMarker(wad.get(), header, storedLevelName, console.get());
+  veskar::WadHeader header = readWadHeader(wad);
+  result.marker = findLevelMarker(wad, header, storedLevelName, console.get());
   if (result.marker) {
-    result.things = findThingsLump(wad.get(), header, *result.marker, storedLevelName, console.get());
+    result.things = findThingsLump(wad, header, *result.marker, storedLevelName, console.get());
   }
   result.console = console.text();
   return result;
 }
 
 std::string listing(const std::string& wadBytes) {
-  MemoryInput wad(wadBytes);
+  veskar::ByteReader wad = memoryWad(wadBytes);
   Capture console;
-  listLumpNames(wad.get(), readWadHeader(wad.get()), console.get());
+  listLumpNames(wad, readWadHeader(wad), console.get());
   return console.text();
 }
 
@@ -50,18 +50,18 @@ std::string levelWithThingsAfter(int before) {
 }  // namespace
 
 TEST(WadHeader, DecodesLittleEndianAndReadsMissingBytesAsZero) {
-  MemoryInput full("IWAD" + le32(0x01020304) + le32(0xA0B0C0D0));
-  veskar::WadHeader header = readWadHeader(full.get());
+  veskar::ByteReader full = memoryWad("IWAD" + le32(0x01020304) + le32(0xA0B0C0D0));
+  veskar::WadHeader header = readWadHeader(full);
   EXPECT_EQ(header.lumpCount, 0x01020304u);
   EXPECT_EQ(header.directoryOffset, 0xA0B0C0D0u);  // above 2 GiB: unsigned
 
-  MemoryInput six(std::string("PWAD\x05\x01", 6));
-  header = readWadHeader(six.get());
+  veskar::ByteReader six = memoryWad(std::string("PWAD\x05\x01", 6));
+  header = readWadHeader(six);
   EXPECT_EQ(header.lumpCount, 0x0105u);
   EXPECT_EQ(header.directoryOffset, 0u);
 
-  MemoryInput empty("");
-  header = readWadHeader(empty.get());
+  veskar::ByteReader empty = memoryWad("");
+  header = readWadHeader(empty);
   EXPECT_EQ(header.lumpCount, 0u);
 }
 

@@ -55,7 +55,7 @@ int writeFailed(RunContext& run, const std::string& fileName) {
 }
 
 int openWad(RunContext& run) {
-  run.wad = openForReading(run.wadPath);
+  run.wad = ByteReader::open(run.wadPath);
   if (!run.wad) {
     std::fprintf(run.console, "Input File Open Error: %s\n\n", run.wadPath.c_str());
     return kStatusFailed;
@@ -65,9 +65,9 @@ int openWad(RunContext& run) {
 }
 
 int findThings(RunContext& run) {
-  auto marker = findLevelMarker(run.wad.get(), run.header, run.storedLevelName, run.console);
+  auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
   if (!marker) return kStatusFailed;
-  auto things = findThingsLump(run.wad.get(), run.header, *marker, run.storedLevelName, run.console);
+  auto things = findThingsLump(run.wad, run.header, *marker, run.storedLevelName, run.console);
   if (!things) return kStatusFailed;
   run.thingsEntry = *things;
   return kStatusDone;
@@ -82,7 +82,7 @@ int openOutput(RunContext& run, DosWriter& writer, const char* extension, const 
 }
 
 int scanLevel(RunContext& run) {
-  seekAbsolute(run.wad.get(), run.thingsEntry.filePosition);
+  run.wad.seek(run.thingsEntry.filePosition);
   if (!run.listing.open(kListingFileName)) {
     lineWrite(run.console, "Output File Open Error: THINGDAT.TXT\n\n");
     return kStatusFailed;
@@ -132,9 +132,9 @@ int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* co
   if (int status = openWad(*run)) return status;
   run->levelArgument = upperCased(argv[2]);
   run->storedLevelName = run->levelArgument.substr(0, 8);
-  run->header = readWadHeader(run->wad.get());
+  run->header = readWadHeader(run->wad);
   if (isListingMode(run->levelArgument)) {
-    listLumpNames(run->wad.get(), run->header, console);
+    listLumpNames(run->wad, run->header, console);
     return kStatusDone;
   }
   int status = analyseLevel(*run);

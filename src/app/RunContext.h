@@ -7,7 +7,7 @@
 
 #include "defs/Definitions.h"
 #include "io/DosWriter.h"
-#include "io/InputFile.h"
+#include "io/ByteReader.h"
 #include "report/Report.h"
 #include "things/Things.h"
 #include "wad/Wad.h"
@@ -26,7 +26,7 @@ struct RunContext {
   WadHeader header;
   LumpEntry thingsEntry;
 
-  InputFile wad;
+  ByteReader wad;
   DosWriter report;
   DosWriter listing;
   DosWriter summary;

@@ -29,21 +29,28 @@ MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
   return thing;
 }
 
-bool readMapThing(std::FILE* wad, MapFormat format, MapThing& thing) {
+bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
   unsigned char record[20];
-  if (!readBlock(wad, record, recordSize(format))) return false;
+  if (!wad.read(record, recordSize(format))) return false;
   thing = decodeMapThing(format, record);
   return true;
 }
 
-TypeTally::TypeTally() : entries_(65536), indexByType_(65536, -1) {}
+TypeTally::TypeTally() = default;
+
+void TypeTally::allocate() {
+  entries_.resize(65536);
+  indexByType_.assign(65536, -1);
+}
 
 TallyEntry* TypeTally::find(int16_t type) {
+  if (indexByType_.empty()) return nullptr;
   int32_t index = indexByType_[slotOf(type)];
   return index < 0 ? nullptr : &entries_[static_cast<std::size_t>(index)];
 }
 
 TallyEntry& TypeTally::findOrAdd(int16_t type) {
+  if (indexByType_.empty()) allocate();
   int32_t& index = indexByType_[slotOf(type)];
   if (index < 0) {
     index = count_++;
@@ -93,18 +100,18 @@ void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_
 
 }  // namespace
 
-bool scanThings(InputFile& wad, MapFormat format, const LumpEntry& thingsEntry,
+bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
                 DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
                 TypeTally& tally) {
   writeListingHead(listing, wadPath, levelArgument);
   const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
   MapThing thing;
   char line[kThingLineMax];
-  for (uint32_t index = 0; index < recordCount && readMapThing(wad.get(), format, thing); ++index) {
+  for (uint32_t index = 0; index < recordCount && readMapThing(wad, format, thing); ++index) {
     listing.writeRaw(std::string_view(line, formatThingLine(line, index, thing)));
     if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
   }
-  wad.reset();
+  wad.close();
   return listing.close();
 }
 

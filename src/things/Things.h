@@ -7,7 +7,7 @@
 
 #include "defs/Definitions.h"
 #include "io/DosWriter.h"
-#include "io/InputFile.h"
+#include "io/ByteReader.h"
 #include "wad/Wad.h"
 
 namespace veskar {
@@ -34,7 +34,7 @@ int16_t normaliseFlags(MapFormat format, uint16_t rawFlags);
 MapThing decodeMapThing(MapFormat format, const unsigned char* record);
 
 // Reads one record; false when the file ends inside it.
-bool readMapThing(std::FILE* wad, MapFormat format, MapThing& thing);
+bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing);
 
 struct TallyEntry {
   int16_t type = 0;
@@ -58,6 +58,10 @@ class TypeTally {
  private:
   static std::size_t slotOf(int16_t type) { return static_cast<uint16_t>(type); }
 
+  // Allocated by the first thing tallied, so a run that tallies none (the lump
+  // listing) costs nothing.
+  void allocate();
+
   std::vector<TallyEntry> entries_;
   std::vector<int32_t> indexByType_;  // -1: no entry yet
   int count_ = 0;
@@ -72,7 +76,7 @@ constexpr std::size_t kThingLineMax = 96;
 // Writes the listing head and one line per whole record of the lump, tallies
 // the things that are not multiplayer-only, then closes the WAD and the
 // listing. False when the listing could not be written in full.
-bool scanThings(InputFile& wad, MapFormat format, const LumpEntry& thingsEntry,
+bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
                 DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
                 TypeTally& tally);
 

@@ -25,20 +25,20 @@ char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 std::string_view LumpEntry::nameView() const { return std::string_view(name, std::strlen(name)); }
 
-WadHeader readWadHeader(std::FILE* wad) {
+WadHeader readWadHeader(ByteReader& wad) {
   unsigned char fields[8] = {};
-  seekAbsolute(wad, 4);
-  std::fread(fields, 1, sizeof fields, wad);  // a short read leaves zeros
+  wad.seek(4);
+  wad.readSome(fields, sizeof fields);  // a short read leaves zeros
   WadHeader header;
   header.lumpCount = readLe32(fields);
   header.directoryOffset = readLe32(fields + 4);
-  seekAbsolute(wad, header.directoryOffset);
+  wad.seek(header.directoryOffset);
   return header;
 }
 
-bool readLumpEntry(std::FILE* wad, LumpEntry& entry) {
+bool readLumpEntry(ByteReader& wad, LumpEntry& entry) {
   unsigned char raw[kEntrySize];
-  if (!readBlock(wad, raw, kEntrySize)) return false;
+  if (!wad.read(raw, kEntrySize)) return false;
   entry.filePosition = readLe32(raw);
   entry.size = readLe32(raw + 4);
   std::memcpy(entry.name, raw + 8, 8);
@@ -46,17 +46,34 @@ bool readLumpEntry(std::FILE* wad, LumpEntry& entry) {
   return true;
 }
 
-void listLumpNames(std::FILE* wad, const WadHeader& header, std::FILE* console) {
-  LumpEntry entry;
-  for (uint32_t index = 0; index < header.lumpCount; ++index) {
-    if (!readLumpEntry(wad, entry)) return;
-    std::string_view name = entry.nameView();
-    std::fwrite(name.data(), 1, name.size(), console);
-    std::fputc('\n', console);
-  }
+// The length of an on-disk name: its bytes up to the first zero, at most 8.
+std::size_t nameLength(const unsigned char* name) {
+  // The eight bytes as one number, byte i in bits 8i to 8i+7; the lowest byte
+  // whose high bit the expression sets is the first zero byte.
+  uint64_t bytes = static_cast<uint64_t>(readLe32(name)) | (static_cast<uint64_t>(readLe32(name + 4)) << 32);
+  uint64_t zeros = (bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u;
+  return zeros ? static_cast<std::size_t>(__builtin_ctzll(zeros) / 8) : 8;
 }
 
-std::optional<uint32_t> findLevelMarker(std::FILE* wad, const WadHeader& header,
+void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console) {
+  // Lines are gathered into blocks of a few thousand; each entry copies its
+  // whole name field and the line end then goes right after the name.
+  char lines[1 << 15];
+  std::size_t used = 0;
+  unsigned char raw[kEntrySize];
+  for (uint32_t index = 0; index < header.lumpCount && wad.read(raw, kEntrySize); ++index) {
+    if (used + 9 > sizeof lines) {
+      std::fwrite(lines, 1, used, console);
+      used = 0;
+    }
+    std::memcpy(lines + used, raw + 8, 8);
+    used += nameLength(raw + 8);
+    lines[used++] = '\n';
+  }
+  std::fwrite(lines, 1, used, console);
+}
+
+std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
                                         std::string_view storedLevelName, std::FILE* console) {
   LumpEntry entry;
   for (uint32_t index = 0; index < header.lumpCount; ++index) {
@@ -71,7 +88,7 @@ std::optional<uint32_t> findLevelMarker(std::FILE* wad, const WadHeader& header,
   return std::nullopt;
 }
 
-std::optional<LumpEntry> findThingsLump(std::FILE* wad, const WadHeader& header,
+std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
                                         uint32_t markerIndex, std::string_view storedLevelName,
                                         std::FILE* console) {
   LumpEntry entry;

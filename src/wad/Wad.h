@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "io/ByteReader.h"
+
 namespace veskar {
 
 struct WadHeader {
@@ -23,24 +25,24 @@ struct LumpEntry {
 
 // Reads the lump count and directory offset (bytes missing at the end of a
 // short file count as zero) and leaves the stream at the directory.
-WadHeader readWadHeader(std::FILE* wad);
+WadHeader readWadHeader(ByteReader& wad);
 
 // One console line per directory entry, each name exactly as stored.
-void listLumpNames(std::FILE* wad, const WadHeader& header, std::FILE* console);
+void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console);
 
 // Walks the directory for the first entry whose upper-cased name equals the
 // stored level name. Returns its index, the stream just after its entry.
-std::optional<uint32_t> findLevelMarker(std::FILE* wad, const WadHeader& header,
+std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
                                         std::string_view storedLevelName, std::FILE* console);
 
 // Reads at most the 10 entries after the marker, never past the directory's
 // last entry, for one named THINGS (any case).
-std::optional<LumpEntry> findThingsLump(std::FILE* wad, const WadHeader& header,
+std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
                                         uint32_t markerIndex, std::string_view storedLevelName,
                                         std::FILE* console);
 
 // Reads one entry; false when the file ends inside it.
-bool readLumpEntry(std::FILE* wad, LumpEntry& entry);
+bool readLumpEntry(ByteReader& wad, LumpEntry& entry);
 
 // Upper-cases the letters a to z only, whatever the locale.
 char upperAscii(char c);

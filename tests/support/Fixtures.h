@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "io/ByteReader.h"
+
 namespace veskartest {
 
 inline const std::string kBannerLine =
@@ -33,6 +35,14 @@ class MemoryInput {
  private:
   std::FILE* file_;
 };
+
+// A WAD stream over bytes.
+inline veskar::ByteReader memoryWad(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  return veskar::ByteReader(file);
+}
 
 class Capture {
  public:

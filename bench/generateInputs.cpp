@@ -1,0 +1,77 @@
+// Writes the benchmark inputs into a directory:
+//   lumps-N.wad            N lumps (1,000 / 40,000 / 400,000), the level marker
+//                          and its THINGS lump near the end of the directory
+//   doom-N.wad, hexen-N.wad  a level of N things (1,000 / 100,000 / 1,000,000)
+//                          of 300 distinct types, in each map format
+//   veskar3x.dat           512 definitions covering the 300 types
+//   generateInputs DIRECTORY
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "support/WadBuilder.h"
+
+using namespace veskartest;
+
+namespace {
+
+constexpr int kTypes = 300;
+
+void write(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int16_t typeNumber(int i) { return static_cast<int16_t>(1 + i * 7); }
+
+std::string lumpsWad(int lumps) {
+  WadBuilder wad;
+  const std::string things = doomThing(1, 2, 3, typeNumber(0), 7) + doomThing(4, 5, 6, typeNumber(1), 3);
+  for (int i = 0; i < lumps - 12; ++i) wad.lump("L" + std::to_string(i));
+  wad.lump("MAP01").lump("THINGS", things);
+  for (int i = 0; i < 10; ++i) wad.lump("T" + std::to_string(i));
+  return wad.build();
+}
+
+std::string levelWad(int things, bool hexen) {
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<int> type(0, kTypes - 1), coordinate(-8192, 8191), angle(0, 7);
+  std::uniform_int_distribution<int> flags(0, 31);
+  std::string lump;
+  lump.reserve(static_cast<std::size_t>(things) * (hexen ? 20 : 10));
+  for (int i = 0; i < things; ++i) {
+    auto x = static_cast<int16_t>(coordinate(random)), y = static_cast<int16_t>(coordinate(random));
+    auto a = static_cast<int16_t>(angle(random) * 45);
+    int16_t t = typeNumber(type(random));
+    auto f = static_cast<uint16_t>(flags(random));
+    lump += hexen ? hexenThing(x, y, a, t, static_cast<uint16_t>((f & 0x0F) | ((f & 0x10) ? 0 : 0x0100)))
+                  : doomThing(x, y, a, t, f);
+  }
+  return WadBuilder().lump("MAP01").lump("THINGS", lump).lump("LINEDEFS").lump("SIDEDEFS").build();
+}
+
+std::string definitions() {
+  std::string file = "# 512 definitions for the benchmark\r\n";
+  for (int i = 0; i < 512; ++i) {
+    int type = i < kTypes ? typeNumber(i) : 20000 + i;
+    file += (i % 10 == 0 ? "*Thing " : "Thing ") + std::to_string(type) + "\r\n" + std::to_string(type) + " " +
+            std::to_string(i % 25) + " " + std::to_string(i % 7) + " " + std::to_string(i % 40) + " " +
+            std::to_string(i % 300) + "\r\n";
+  }
+  return file + "!\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  for (int lumps : {1000, 40000, 400000}) write(out / ("lumps-" + std::to_string(lumps) + ".wad"), lumpsWad(lumps));
+  for (int things : {1000, 100000, 1000000}) {
+    write(out / ("doom-" + std::to_string(things) + ".wad"), levelWad(things, false));
+    write(out / ("hexen-" + std::to_string(things) + ".wad"), levelWad(things, true));
+  }
+  write(out / "veskar3x.dat", definitions());
+  return 0;
+}

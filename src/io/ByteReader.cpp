@@ -1,0 +1,63 @@
+#include "io/ByteReader.h"
+
+#include <utility>
+
+#include "io/InputFile.h"
+
+namespace veskar {
+
+ByteReader::ByteReader(std::FILE* file) : file_(file), buffer_(new unsigned char[kBufferSize]) {}
+
+ByteReader::ByteReader(ByteReader&& other) noexcept { *this = std::move(other); }
+
+ByteReader& ByteReader::operator=(ByteReader&& other) noexcept {
+  if (this != &other) {
+    close();
+    file_ = std::exchange(other.file_, nullptr);
+    buffer_ = std::move(other.buffer_);
+    pos_ = std::exchange(other.pos_, 0);
+    end_ = std::exchange(other.end_, 0);
+    seekFailed_ = std::exchange(other.seekFailed_, false);
+  }
+  return *this;
+}
+
+ByteReader ByteReader::open(const std::string& path) {
+  InputFile file = openForReading(path);
+  return file ? ByteReader(file.release()) : ByteReader();
+}
+
+std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
+  std::size_t got = 0;
+  if (!file_ || seekFailed_) return 0;
+  while (got < n) {
+    if (pos_ == end_) {
+      pos_ = 0;
+      end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+      if (end_ == 0) break;
+    }
+    std::size_t take = std::min(n - got, end_ - pos_);
+    std::memcpy(dst + got, buffer_.get() + pos_, take);
+    pos_ += take;
+    got += take;
+  }
+  return got;
+}
+
+bool ByteReader::readAcrossRefill(unsigned char* dst, std::size_t n) {
+  return readSome(dst, n) == n;
+}
+
+void ByteReader::seek(uint32_t offset) {
+  if (!file_) return;
+  pos_ = end_ = 0;
+  seekFailed_ = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
+}
+
+void ByteReader::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  pos_ = end_ = 0;
+}
+
+}  // namespace veskar
