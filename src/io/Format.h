@@ -17,4 +17,8 @@ std::string fixed2(double v);
 // Appends v right-aligned in at least width characters; returns the new end.
 char* appendIntRight(char* out, int64_t v, int width);
 
+// The same for width 6, the columns of the thing listing, without a call or
+// a copy when the value fits its column.
+char* appendInt6(char* out, int64_t v);
+
 }  // namespace veskar

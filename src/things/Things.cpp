@@ -66,10 +66,10 @@ void tallyThing(TypeTally& tally, const MapThing& thing) {
 
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
   char* p = out;
-  p = appendIntRight(p, index, 6);
+  p = appendInt6(p, index);
   for (int16_t field : {thing.x, thing.y, thing.angle, thing.type, thing.flags}) {
     *p++ = ' ';
-    p = appendIntRight(p, field, 6);
+    p = appendInt6(p, field);
   }
   std::memcpy(p, "   |", 4);
   p += 4;
