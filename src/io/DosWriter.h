@@ -22,6 +22,13 @@ class DosWriter {
   void write(std::string_view text);
   // Text whose line ends are CR LF already.
   void writeRaw(std::string_view bytes);
+  // Room for n bytes (n well below the buffer size) of text with CR LF line ends, written in
+  // place and then committed with their length.
+  char* reserve(std::size_t n) {
+    if (used_ + n > kBufferSize) flushBuffer();
+    return buffer_ + used_;
+  }
+  void commit(std::size_t n) { used_ += n; }
   void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   // Flushes and closes; false when any write or the close failed.

@@ -80,32 +80,6 @@ std::string fixed2(double v) {
   return out;
 }
 
-namespace {
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The digits of m, written backwards so that they end just before `end`.
-template <typename Unsigned>
-char* digitsBefore(char* end, Unsigned m) {
-  while (m >= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (m % 100), 2);
-    m /= 100;
-  }
-  if (m >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * m, 2);
-  } else {
-    *--end = static_cast<char>('0' + m);
-  }
-  return end;
-}
-
-}  // namespace
-
 char* appendIntRight(char* out, int64_t v, int width) {
   char digits[24];
   char* const end = digits + sizeof digits;
@@ -117,14 +91,6 @@ char* appendIntRight(char* out, int64_t v, int width) {
   for (int pad = width - length; pad > 0; --pad) *out++ = ' ';
   std::memcpy(out, first, static_cast<std::size_t>(length));
   return out + length;
-}
-
-char* appendInt6(char* out, int64_t v) {
-  if (v <= -100000 || v >= 1000000) return appendIntRight(out, v, 6);
-  std::memcpy(out, "      ", 6);
-  char* first = digitsBefore(out + 6, static_cast<uint32_t>(v < 0 ? -v : v));
-  if (v < 0) first[-1] = '-';
-  return out + 6;
 }
 
 }  // namespace veskar

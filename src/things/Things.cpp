@@ -106,9 +106,8 @@ bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
   writeListingHead(listing, wadPath, levelArgument);
   const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
   MapThing thing;
-  char line[kThingLineMax];
   for (uint32_t index = 0; index < recordCount && readMapThing(wad, format, thing); ++index) {
-    listing.writeRaw(std::string_view(line, formatThingLine(line, index, thing)));
+    listing.commit(formatThingLine(listing.reserve(kThingLineMax), index, thing));
     if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
   }
   wad.close();

@@ -19,6 +19,19 @@ bool equalsUpperCased(std::string_view name, std::string_view upperTarget) {
   return true;
 }
 
+// The length of an on-disk name: its bytes up to the first zero, at most 8.
+std::size_t nameLength(const unsigned char* name) {
+  // The eight bytes as one number, byte i in bits 8i to 8i+7; the lowest byte
+  // whose high bit the expression sets is the first zero byte.
+  uint64_t bytes = static_cast<uint64_t>(readLe32(name)) | (static_cast<uint64_t>(readLe32(name + 4)) << 32);
+  uint64_t zeros = (bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u;
+  return zeros ? static_cast<std::size_t>(__builtin_ctzll(zeros) / 8) : 8;
+}
+
+std::string_view rawName(const unsigned char* entry) {
+  return std::string_view(reinterpret_cast<const char*>(entry + 8), nameLength(entry + 8));
+}
+
 }  // namespace
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -46,15 +59,6 @@ bool readLumpEntry(ByteReader& wad, LumpEntry& entry) {
   return true;
 }
 
-// The length of an on-disk name: its bytes up to the first zero, at most 8.
-std::size_t nameLength(const unsigned char* name) {
-  // The eight bytes as one number, byte i in bits 8i to 8i+7; the lowest byte
-  // whose high bit the expression sets is the first zero byte.
-  uint64_t bytes = static_cast<uint64_t>(readLe32(name)) | (static_cast<uint64_t>(readLe32(name + 4)) << 32);
-  uint64_t zeros = (bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u;
-  return zeros ? static_cast<std::size_t>(__builtin_ctzll(zeros) / 8) : 8;
-}
-
 void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console) {
   // Lines are gathered into blocks of a few thousand; each entry copies its
   // whole name field and the line end then goes right after the name.
@@ -75,10 +79,10 @@ void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console)
 
 std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
                                         std::string_view storedLevelName, std::FILE* console) {
-  LumpEntry entry;
+  unsigned char raw[kEntrySize];
   for (uint32_t index = 0; index < header.lumpCount; ++index) {
-    if (!readLumpEntry(wad, entry)) break;
-    if (equalsUpperCased(entry.nameView(), storedLevelName)) {
+    if (!wad.read(raw, kEntrySize)) break;
+    if (equalsUpperCased(rawName(raw), storedLevelName)) {
       std::fputs("Level Address Found\n", console);
       return index;
     }
