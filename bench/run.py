@@ -84,7 +84,7 @@ def main():
         alternative = None
         if omg:
             alternative = hyperfine([f"/usr/bin/python3 {HERE}/omgCounts.py {wad} {level} {omg}"],
-                                    max(3, runs // 2), scratch)[0]
+                                    max(5, runs // 2), scratch)[0]
         peak = peak_kib(command, scratch)
         rows[name] = (run, peak)
         omg_text = f"{alternative * 1000:9.1f} {alternative / run:8.1f}" if alternative else f"{'':9} {'':8}"

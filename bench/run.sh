@@ -22,7 +22,10 @@ fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKAR_BENCH=ON -DVESKAR_TESTS=OFF >/dev/null
 cmake --build build-bench -j4 >/dev/null
 [ -f bench/out/lumps-400000.wad ] || build-bench/bench/generateInputs bench/out
-/usr/bin/python3 bench/run.py build-bench bench/out "${1:-10}"
+# On one core, so that the compared commands do not move between cores.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(( $(nproc) - 1 ))")
+"${pin[@]}" /usr/bin/python3 bench/run.py build-bench bench/out "${1:-10}"
 if [ -x build-bench/bench/microBench ]; then
   echo
   build-bench/bench/microBench --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark)'

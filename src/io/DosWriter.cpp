@@ -15,7 +15,9 @@ bool DosWriter::open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "wb");
   failed_ = false;
   used_ = 0;
-  return file_ != nullptr;
+  if (!file_) return false;
+  std::setvbuf(file_, nullptr, _IONBF, 0);  // the writer's own buffer is enough
+  return true;
 }
 
 void DosWriter::flushBuffer() {
