@@ -1,6 +1,7 @@
 #include "things/Things.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "io/ByteReader.h"
@@ -39,24 +40,26 @@ bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
 TypeTally::TypeTally() = default;
 
 void TypeTally::allocate() {
-  entries_.resize(65536);
-  indexByType_.assign(65536, -1);
+  constexpr std::size_t kTypes = 65536;
+  entries_.reset(static_cast<TallyEntry*>(std::calloc(kTypes, sizeof(TallyEntry))));
+  slotByType_.reset(static_cast<int32_t*>(std::calloc(kTypes, sizeof(int32_t))));
+  if (!entries_ || !slotByType_) throw std::bad_alloc();
 }
 
 TallyEntry* TypeTally::find(int16_t type) {
-  if (indexByType_.empty()) return nullptr;
-  int32_t index = indexByType_[slotOf(type)];
-  return index < 0 ? nullptr : &entries_[static_cast<std::size_t>(index)];
+  if (!slotByType_) return nullptr;
+  int32_t slot = slotByType_[slotOf(type)];
+  return slot == 0 ? nullptr : &entries_[static_cast<std::size_t>(slot - 1)];
 }
 
 TallyEntry& TypeTally::findOrAdd(int16_t type) {
-  if (indexByType_.empty()) allocate();
-  int32_t& index = indexByType_[slotOf(type)];
-  if (index < 0) {
-    index = count_++;
-    entries_[static_cast<std::size_t>(index)] = TallyEntry{type, false, {}};
+  if (!slotByType_) allocate();
+  int32_t& slot = slotByType_[slotOf(type)];
+  if (slot == 0) {
+    entries_[static_cast<std::size_t>(count_)] = TallyEntry{type, false, {}};
+    slot = ++count_;
   }
-  return entries_[static_cast<std::size_t>(index)];
+  return entries_[static_cast<std::size_t>(slot - 1)];
 }
 
 void tallyThing(TypeTally& tally, const MapThing& thing) {

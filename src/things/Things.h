@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "defs/Definitions.h"
 #include "io/DosWriter.h"
@@ -58,12 +59,15 @@ class TypeTally {
  private:
   static std::size_t slotOf(int16_t type) { return static_cast<uint16_t>(type); }
 
-  // Allocated by the first thing tallied, so a run that tallies none (the lump
-  // listing) costs nothing.
+  // Allocated by the first thing tallied, as zero pages that the system
+  // supplies when first touched: a run costs what its types use.
   void allocate();
 
-  std::vector<TallyEntry> entries_;
-  std::vector<int32_t> indexByType_;  // -1: no entry yet
+  struct FreeMemory {
+    void operator()(void* p) const { std::free(p); }
+  };
+  std::unique_ptr<TallyEntry[], FreeMemory> entries_;
+  std::unique_ptr<int32_t[], FreeMemory> slotByType_;  // entry index + 1; 0: no entry yet
   int count_ = 0;
 };
 
