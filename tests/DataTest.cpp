@@ -1,6 +1,7 @@
 // The shipped definition files and the bundled sample.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -147,6 +148,35 @@ TEST(BundledSample, CompleteRunsOfBothPrograms) {
       EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.game << " " << file;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every level of Debian's Freedoom WADs, where installed: the shipped Doom
+// definition file knows every type they place.
+TEST(ShippedDefinitions, KnowEveryTypeOfFreedoom) {
+  const std::filesystem::path wads = "/usr/share/games/doom";
+  if (!std::filesystem::exists(wads / "freedoom2.wad")) GTEST_SKIP() << "the freedoom package is not installed";
+  TempDir dir;
+  writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / "doom" / "veskar3x.dat"));
+  int levels = 0;
+  for (const char* wad : {"freedoom1.wad", "freedoom2.wad"}) {
+    const std::string path = (wads / wad).string();
+    if (!std::filesystem::exists(path)) continue;
+    std::istringstream names(runProgram(veskarPath(), {path, "/L"}, dir.path()).console);
+    for (std::string name; std::getline(names, name);) {
+      bool doom2Level = name.size() == 5 && name.rfind("MAP", 0) == 0 && std::isdigit(name[3]) && std::isdigit(name[4]);
+      bool doomLevel = name.size() == 4 && name[0] == 'E' && name[2] == 'M';
+      if (!doom2Level && !doomLevel) continue;
+      RunResult result = runProgram(veskarPath(), {path, name}, dir.path());
+      EXPECT_EQ(result.status, 0) << wad << " " << name;
+      EXPECT_NE(readFile(dir / (name + ".txt")).find("No Unknowns Found"), std::string::npos) << wad << " " << name;
+      ++levels;
+    }
+  }
+  EXPECT_GE(levels, 32);
 }
 
 }  // namespace

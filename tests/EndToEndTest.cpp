@@ -43,7 +43,14 @@ class EndToEndTest : public ProgramTest {
     writeFile(dir / "veskar3x.dat", kDefinitions);
   }
 
-  std::vector<std::string> filesAfterRun() const { return dir.fileNames(); }
+  // Gives MAP01's marker another name of up to 8 bytes.
+  void renameMarker(const std::string& name) {
+    std::string wad = readFile(dir / "test.wad");
+    std::string field = name;
+    field.resize(8, '\0');
+    wad.replace(wad.find("MAP01"), 8, field);
+    writeFile(dir / "test.wad", wad);
+  }
 };
 
 const std::string kBannerText =
@@ -123,10 +130,7 @@ TEST_P(EndToEndTest, SameRunTwiceGivesTheSameBytesWhateverTheLocale) {
 }
 
 TEST_P(EndToEndTest, LongLevelArgumentIsShownWholeAndCutForFiles) {
-  std::string wad = readFile(dir / "test.wad");
-  // Rename the marker to an 8-character name.
-  wad.replace(wad.find("MAP01"), 8, std::string("MYLEVEL1", 8));
-  writeFile(dir / "test.wad", wad);
+  renameMarker("MYLEVEL1");
   RunResult result = run({"test.wad", "mylevel123"});
   EXPECT_EQ(result.console, consoleThrough("MYLEVEL1") + "Writing data to MYLEVEL1.sum\n");
   EXPECT_EQ(readFile(dir / "thingdat.txt"), expectedListing("MYLEVEL123"));
@@ -135,13 +139,11 @@ TEST_P(EndToEndTest, LongLevelArgumentIsShownWholeAndCutForFiles) {
 }
 
 TEST_P(EndToEndTest, LevelNamesNeverLeadOutOfTheCurrentDirectory) {
-  std::string wad = readFile(dir / "test.wad");
-  wad.replace(wad.find("MAP01"), 8, std::string("..\\A/B:C", 8));
-  writeFile(dir / "test.wad", wad);
+  renameMarker("..\\A/B:C");
   RunResult result = run({"test.wad", "..\\a/b:c"});
   EXPECT_EQ(result.console, consoleThrough(".._A_B_C") + "Writing data to .._A_B_C.sum\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(filesAfterRun(), (std::vector<std::string>{".._A_B_C.sum", ".._A_B_C.txt", "test.wad",
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{".._A_B_C.sum", ".._A_B_C.txt", "test.wad",
                                                         "thingdat.txt", "veskar3x.dat"}));
 }
 
