@@ -34,16 +34,6 @@ void DosWriter::write(std::string_view text) {
   }
 }
 
-void DosWriter::writeRaw(std::string_view bytes) {
-  if (used_ + bytes.size() > kBufferSize) flushBuffer();
-  if (bytes.size() > kBufferSize) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
-    return;
-  }
-  std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-}
-
 void DosWriter::format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

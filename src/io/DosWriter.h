@@ -20,8 +20,6 @@ class DosWriter {
   bool isOpen() const { return file_ != nullptr; }
 
   void write(std::string_view text);
-  // Text whose line ends are CR LF already.
-  void writeRaw(std::string_view bytes);
   // Room for n bytes (n well below the buffer size) of text with CR LF line ends, written in
   // place and then committed with their length.
   char* reserve(std::size_t n) {

@@ -26,14 +26,6 @@ std::string formatV(const char* fmt, va_list args) {
   return text;
 }
 
-std::string formatText(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = formatV(fmt, args);
-  va_end(args);
-  return text;
-}
-
 namespace {
 
 std::string decimalOf(uint64_t v) {
