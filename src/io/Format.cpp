@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace veskar {
 
 std::string formatV(const char* fmt, va_list args) {
