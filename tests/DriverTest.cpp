@@ -4,14 +4,6 @@
 
 using namespace veskartest;
 
-std::string ProgramTest::thing(int16_t x, int16_t y, int16_t angle, int16_t type,
-                               uint16_t doomFlags) const {
-  if (!GetParam().hexen) return doomThing(x, y, angle, type, doomFlags);
-  // Same meaning in Hexen: skill bits as they are, single-player unless multiplayer-only.
-  uint16_t hexenFlags = static_cast<uint16_t>((doomFlags & 0x0F) | ((doomFlags & 0x10) ? 0 : 0x0100));
-  return hexenThing(x, y, angle, type, hexenFlags);
-}
-
 namespace {
 
 const std::string kOpened = "Opened file: level.wad\n\n";

@@ -37,9 +37,6 @@ class FaultTest : public ProgramTest {
   bool userCanRun() {
     return runProgram(GetParam().path(), {}, dir.path(), {}, true).console == kBannerLine + kUsage;
   }
-  int records(const std::string& listing) const {
-    return static_cast<int>(std::count(listing.begin(), listing.end(), '\n')) - 8;
-  }
 };
 
 TEST_P(FaultTest, FilesThatCannotBeCreated) {
@@ -113,7 +110,7 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
       EXPECT_EQ(result.status, 1);
     } else {  // exactly the whole records present are listed
       EXPECT_EQ(result.status, 0) << length;
-      EXPECT_EQ(records(readFile(dir / "thingdat.txt")), static_cast<int>((length - 44) / recordSize)) << length;
+      EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), static_cast<int>((length - 44) / recordSize)) << length;
       EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
     }
   }
@@ -132,7 +129,7 @@ TEST_P(FaultTest, HostileCountsCostNoMoreThanTheFile) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.status, 0);
   EXPECT_LT(elapsed, std::chrono::seconds(2));
-  EXPECT_EQ(records(readFile(dir / "thingdat.txt")), 2);
+  EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), 2);
 
   RunResult listing = run({"level.wad", "/l"});
   EXPECT_EQ(listing.status, 0);

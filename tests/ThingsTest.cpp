@@ -119,10 +119,6 @@ const std::string kListingHead = dos(
     "\n\nThing analysis of C:\\Wads\\My.wad  Level: E3M7\n\n"
     "       XCOORD YCOORD  ANGLE   TYPE ATTRIB   |1+2| 3 | 4 | D | M |\n");
 
-std::size_t lineCount(const std::string& listing) {
-  return static_cast<std::size_t>(std::count(listing.begin(), listing.end(), '\n')) - 8;
-}
-
 TEST(ScanThings, ReadsEveryWholeRecordOfTheLump) {
   const std::string twoDoom = doomThing(1, 2, 3, 4, 7) + doomThing(5, 6, 7, 8, 16) + "xxxxx";
   struct Case {
@@ -142,7 +138,7 @@ TEST(ScanThings, ReadsEveryWholeRecordOfTheLump) {
   for (const Case& c : cases) {
     Scanned s = scan(c.format, "HEAD" + c.bytes, 4, c.size);
     EXPECT_EQ(s.listing.substr(0, kListingHead.size()), kListingHead);
-    EXPECT_EQ(lineCount(s.listing), c.lines) << c.size;
+    EXPECT_EQ(listedThings(s.listing), static_cast<int>(c.lines)) << c.size;
     EXPECT_EQ(s.tallied, c.tallied) << c.size;
   }
   EXPECT_EQ(scan(MapFormat::Doom, "", 0, 0).listing, kListingHead);
@@ -152,7 +148,7 @@ TEST(ScanThings, ListsMoreThanThirtyTwoThousandRecords) {
   std::string records;
   for (int i = 0; i < 40000; ++i) records += doomThing(1, 2, 3, static_cast<int16_t>(i % 700), 7);
   Scanned s = scan(MapFormat::Doom, records, 0, static_cast<uint32_t>(records.size()));
-  EXPECT_EQ(lineCount(s.listing), 40000u);
+  EXPECT_EQ(listedThings(s.listing), 40000);
   EXPECT_EQ(s.tallied, 700);
   EXPECT_NE(s.listing.find("\r\n 39999      1      2      3     99      7   | X | X | X |   |   |\r\n"),
             std::string::npos);

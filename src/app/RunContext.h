@@ -2,7 +2,6 @@
 // The whole state of one run, owned by the driver and handed out member by
 // member to the steps.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "defs/Definitions.h"

@@ -32,11 +32,19 @@ std::string_view rawName(const unsigned char* entry) {
   return std::string_view(reinterpret_cast<const char*>(entry + 8), nameLength(entry + 8));
 }
 
+// The entry's fields; its name as stored, up to the first zero byte.
+LumpEntry decodeLumpEntry(const unsigned char* raw) {
+  LumpEntry entry;
+  entry.filePosition = readLe32(raw);
+  entry.size = readLe32(raw + 4);
+  std::string_view name = rawName(raw);
+  std::memcpy(entry.name, name.data(), name.size());
+  return entry;
+}
+
 }  // namespace
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view LumpEntry::nameView() const { return std::string_view(name, std::strlen(name)); }
 
 WadHeader readWadHeader(ByteReader& wad) {
   unsigned char fields[8] = {};
@@ -47,16 +55,6 @@ WadHeader readWadHeader(ByteReader& wad) {
   header.directoryOffset = readLe32(fields + 4);
   wad.seek(header.directoryOffset);
   return header;
-}
-
-bool readLumpEntry(ByteReader& wad, LumpEntry& entry) {
-  unsigned char raw[kEntrySize];
-  if (!wad.read(raw, kEntrySize)) return false;
-  entry.filePosition = readLe32(raw);
-  entry.size = readLe32(raw + 4);
-  std::memcpy(entry.name, raw + 8, 8);
-  entry.name[8] = '\0';
-  return true;
 }
 
 void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console) {
@@ -95,14 +93,14 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
 std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
                                         uint32_t markerIndex, std::string_view storedLevelName,
                                         std::FILE* console) {
-  LumpEntry entry;
+  unsigned char raw[kEntrySize];
   uint32_t entriesAfterMarker = header.lumpCount - markerIndex - 1;
   uint32_t window = entriesAfterMarker < kThingsWindow ? entriesAfterMarker : kThingsWindow;
   for (uint32_t read = 0; read < window; ++read) {
-    if (!readLumpEntry(wad, entry)) break;
-    if (equalsUpperCased(entry.nameView(), "THINGS")) {
+    if (!wad.read(raw, kEntrySize)) break;
+    if (equalsUpperCased(rawName(raw), "THINGS")) {
       std::fputs("THINGS Entry Found\n", console);
-      return entry;
+      return decodeLumpEntry(raw);
     }
   }
   std::fprintf(console, "THINGS entry not found in %.*s\n\n",

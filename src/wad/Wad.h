@@ -19,8 +19,6 @@ struct LumpEntry {
   uint32_t filePosition = 0;
   uint32_t size = 0;
   char name[9] = {};  // the on-disk 8 bytes up to the first zero, always terminated
-
-  std::string_view nameView() const;
 };
 
 // Reads the lump count and directory offset (bytes missing at the end of a
@@ -40,9 +38,6 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
 std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
                                         uint32_t markerIndex, std::string_view storedLevelName,
                                         std::FILE* console);
-
-// Reads one entry; false when the file ends inside it.
-bool readLumpEntry(ByteReader& wad, LumpEntry& entry);
 
 // Upper-cases the letters a to z only, whatever the locale.
 char upperAscii(char c);

@@ -1,5 +1,6 @@
 #pragma once
 // Expected console texts and in-memory streams shared by the tests.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,13 +21,23 @@ inline const std::string kUsage =
     "VESKAR c:\\doom\\doom.wad e3m7\n"
     "VESKAR c:\\doom\\wads\\mywad.wad /L\n\n\n";
 
+// A scratch file holding the bytes, positioned at its start.
+inline std::FILE* fileWith(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  return file;
+}
+
+// The number of thing lines in a thing listing, after its 8-line head.
+inline int listedThings(const std::string& listing) {
+  return static_cast<int>(std::count(listing.begin(), listing.end(), '\n')) - 8;
+}
+
 // A read-only stream over bytes, and a stream whose text can be taken out.
 class MemoryInput {
  public:
-  explicit MemoryInput(const std::string& bytes) : file_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::rewind(file_);
-  }
+  explicit MemoryInput(const std::string& bytes) : file_(fileWith(bytes)) {}
   ~MemoryInput() { std::fclose(file_); }
   MemoryInput(const MemoryInput&) = delete;
   MemoryInput& operator=(const MemoryInput&) = delete;
@@ -37,12 +48,7 @@ class MemoryInput {
 };
 
 // A WAD stream over bytes.
-inline veskar::ByteReader memoryWad(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return veskar::ByteReader(file);
-}
+inline veskar::ByteReader memoryWad(const std::string& bytes) { return veskar::ByteReader(fileWith(bytes)); }
 
 class Capture {
  public:

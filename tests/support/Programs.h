@@ -7,6 +7,7 @@
 
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
+#include "support/WadBuilder.h"
 
 namespace veskartest {
 
@@ -27,8 +28,14 @@ class ProgramTest : public ::testing::TestWithParam<Program> {
                 const std::vector<std::string>& environment = {}) {
     return runProgram(GetParam().path(), arguments, dir.path(), environment);
   }
-  // A thing record in the program's own format.
-  std::string thing(int16_t x, int16_t y, int16_t angle, int16_t type, uint16_t doomFlags) const;
+  // A thing record in the program's own format, its flags given in the Doom
+  // meaning: in Hexen the skill bits stay and the single-player bit is set
+  // unless the thing is multiplayer-only.
+  std::string thing(int16_t x, int16_t y, int16_t angle, int16_t type, uint16_t doomFlags) const {
+    if (!GetParam().hexen) return doomThing(x, y, angle, type, doomFlags);
+    uint16_t hexenFlags = static_cast<uint16_t>((doomFlags & 0x0F) | ((doomFlags & 0x10) ? 0 : 0x0100));
+    return hexenThing(x, y, angle, type, hexenFlags);
+  }
 
   TempDir dir;
 };
