@@ -53,9 +53,6 @@ class EndToEndTest : public ProgramTest {
   }
 };
 
-const std::string kBannerText =
-    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon";
-
 std::string expectedListing(const std::string& level) {
   return dos(kBannerText + "\n\nThing analysis of test.wad  Level: " + level +
              "\n\n"
@@ -170,7 +167,7 @@ TEST_P(EndToEndTest, ListingCannotBeCreated) {
   RunResult result = run({"test.wad", "map01"});
   EXPECT_EQ(result.console, consoleThrough("MAP01") + "Output File Open Error: THINGDAT.TXT\n\n\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(readFile(dir / "MAP01.txt"), "");
+  EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir / "MAP01.sum"));
 }
 
@@ -201,7 +198,7 @@ TEST_P(EndToEndTest, WriteFailuresEndTheRunWithStatus255) {
     EXPECT_EQ(result.console, consoleThrough("MAP01") + c.consoleTail) << c.file;
     EXPECT_EQ(result.status, 255) << c.file;
     if (c.file == "thingdat.txt") {
-      EXPECT_EQ(readFile(dir / "MAP01.txt"), "");
+      EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));
       EXPECT_FALSE(std::filesystem::exists(dir / "MAP01.sum"));
     }
     if (c.file == "MAP01.sum") {

@@ -2,10 +2,6 @@
 // the state of every output file.
 #include <sys/stat.h>
 
-#include <chrono>
-#include <clocale>
-
-#include "report/Report.h"
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -70,7 +66,7 @@ TEST_P(FaultTest, FilesThatCannotBeCreated) {
     EXPECT_EQ(result.status, 1) << c.readOnly;
     std::size_t expectedFiles = 2 + c.emptyFiles.size() + c.completeFiles.size();
     EXPECT_EQ(dir.fileNames().size(), expectedFiles) << c.readOnly;
-    for (const std::string& name : c.emptyFiles) EXPECT_EQ(readFile(dir / name), "") << name;
+    for (const std::string& name : c.emptyFiles) EXPECT_TRUE(isEmptyFile(dir / name)) << name;
     for (const std::string& name : c.completeFiles) EXPECT_GT(readFile(dir / name).size(), 200u) << name;
   }
 }
@@ -117,19 +113,20 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
 }
 
 TEST_P(FaultTest, HostileCountsCostNoMoreThanTheFile) {
-  const std::string things = thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7);
   writeFile(dir / "level.wad", WadBuilder()
                                    .entry("MAP01", 0, 0)
                                    .entry("THINGS", 44, 0xFFFFFFFFu)
                                    .lumpCount(0xFFFFFFFFu)
                                    .build() +
-                                   things);
-  auto start = std::chrono::steady_clock::now();
+                                   thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7));
   RunResult result = run({"level.wad", "map01"});
-  auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.status, 0);
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
-  EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), 2);
+  // Only the two records in the file are read and listed, and the walk
+  // stopped at the directory's end of the file.
+  const std::string things = readFile(dir / "thingdat.txt");
+  EXPECT_EQ(listedThings(things), 2);
+  const std::string lastLine = dos("     1      4      5      6      1      7   | X | X | X |   |   |\n");
+  EXPECT_EQ(things.substr(things.size() - lastLine.size()), lastLine);
 
   RunResult listing = run({"level.wad", "/l"});
   EXPECT_EQ(listing.status, 0);
@@ -172,44 +169,5 @@ TEST_P(FaultTest, HostileDefinitionFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultTest, ::testing::ValuesIn(kPrograms), programName);
-
-// A comma-decimal locale made for the test, when the machine has the sources.
-bool makeGermanLocale(const std::filesystem::path& directory) {
-  std::string command = "localedef -i de_DE -f UTF-8 " + (directory / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-std::string reportText() {
-  auto definitions = std::make_unique<veskar::DefinitionTable>();
-  definitions->entries[0] = veskar::ThingDef{1, "Item", 17, 19, 1, 8, false, {}};
-  definitions->count = 1;
-  auto tally = std::make_unique<veskar::TypeTally>();
-  veskar::tallyThing(*tally, {0, 0, 0, 1, 7});
-  TempDir dir;
-  veskar::SkillTotals totals;
-  veskar::DosWriter report, summary;
-  report.open((dir / "r").string());
-  veskar::writeLevelReport(report, "a.wad", "MAP01", *definitions, *tally, totals);
-  summary.open((dir / "s").string());
-  veskar::writeLevelSummary(summary, "MAP01", totals);
-  summary.close();
-  return readFile(dir / "r") + readFile(dir / "s");
-}
-
-TEST(Locale, FormattingNeverConsultsIt) {
-  TempDir locales;
-  if (!makeGermanLocale(locales.path())) GTEST_SKIP() << "no locale sources to build de_DE.UTF-8";
-  std::string plain = reportText();
-  ASSERT_NE(plain.find("2.12"), std::string::npos);
-  setenv("LOCPATH", locales.path().c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%.2f", 2.5);
-  EXPECT_STREQ(probe, "2,50") << "the locale is active";
-  std::string german = reportText();
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
-  EXPECT_EQ(german, plain);
-}
 
 }  // namespace

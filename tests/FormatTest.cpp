@@ -48,11 +48,11 @@ TEST(AppendIntRight, PadsToWidthAndNeverCuts) {
     char* end = appendIntRight(buffer, c.value, c.width);
     EXPECT_EQ(std::string(buffer, end), c.text);
   }
-  // The listing's width-6 form agrees with "%6lld" on and around its limits.
+  // Width 6, the listing's columns, agrees with "%6lld" on and around its limits.
   for (int64_t v : {0LL, 7LL, -7LL, 99999LL, -99999LL, -100000LL, 999999LL, 1000000LL, -32768LL, 32767LL,
                     4294967295LL, -9223372036854775807LL}) {
     char buffer[32], expected[32];
     std::snprintf(expected, sizeof expected, "%6lld", static_cast<long long>(v));
-    EXPECT_EQ(std::string(buffer, veskar::appendInt6(buffer, v)), expected) << v;
+    EXPECT_EQ(std::string(buffer, appendIntRight(buffer, v, 6)), expected) << v;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report/Report.h"
+#include "support/Fixtures.h"
 #include "support/TestSupport.h"
 
 using namespace veskartest;
@@ -69,7 +70,7 @@ Reported report(const std::vector<Def>& defs, const std::vector<Tallied>& things
 }
 
 const std::string kReportHead =
-    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon"
+    kBannerText +
     "\n\nDetailed Thing List of in.wad  Level: MAP01\n\n"
     "\n\n 1+2    3    4 PNTS   DESCRIPTION                    HLTH ARMR AMMO THNG\n\n";
 const std::string kSummaryHeader =

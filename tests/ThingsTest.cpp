@@ -53,13 +53,13 @@ std::string lineOf(uint32_t index, MapThing thing) {
 
 TEST(FormatThingLine, LinesUpUnderTheColumnHeader) {
   EXPECT_EQ(lineOf(0, {96, -352, 90, 1, 7}),
-            "     0     96   -352     90      1      7   | X | X | X |   |   |\r\n");
+            "     0     96   -352     90      1      7   | X | X | X |   |   |");
   EXPECT_EQ(lineOf(1, {-64, 128, 270, 9, 28}),
-            "     1    -64    128    270      9     28   |   |   | X | X | X |  Multi\r\n");
+            "     1    -64    128    270      9     28   |   |   | X | X | X |  Multi");
   EXPECT_EQ(lineOf(32768, {-32768, 32767, -1, -1, 8}),
-            " 32768 -32768  32767     -1     -1      8   |   |   |   | X |   |\r\n");
+            " 32768 -32768  32767     -1     -1      8   |   |   |   | X |   |");
   EXPECT_EQ(lineOf(1234567, {0, 0, 0, 0, 0}),
-            "1234567      0      0      0      0      0   |   |   |   |   |   |\r\n");
+            "1234567      0      0      0      0      0   |   |   |   |   |   |");
 }
 
 TEST(TallyThing, CountsPerGroupInOrderOfFirstAppearance) {
@@ -115,7 +115,7 @@ Scanned scan(MapFormat format, const std::string& wadBytes, uint32_t position, u
 }
 
 const std::string kListingHead = dos(
-    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon"
+    kBannerText +
     "\n\nThing analysis of C:\\Wads\\My.wad  Level: E3M7\n\n"
     "       XCOORD YCOORD  ANGLE   TYPE ATTRIB   |1+2| 3 | 4 | D | M |\n");
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/RunContext.h"
+#include "io/Ascii.h"
 #include "io/Banner.h"
 #include "io/ByteReader.h"
 
@@ -28,11 +29,6 @@ void writeUsage(std::FILE* console) {
                            "VESKAR c:\\doom\\wads\\mywad.wad /L\n\n"}) {
     lineWrite(console, line);
   }
-}
-
-std::string upperCased(std::string text) {
-  for (char& c : text) c = upperAscii(c);
-  return text;
 }
 
 bool isListingMode(const std::string& levelArgument) {
@@ -73,11 +69,10 @@ int findThings(RunContext& run) {
   return kStatusDone;
 }
 
-int openOutput(RunContext& run, DosWriter& writer, const char* extension, const char* failure) {
-  run.outputFileName = outputFileName(run.storedLevelName, extension);
-  std::fprintf(run.console, "Writing data to %s\n", run.outputFileName.c_str());
-  if (writer.open(run.outputFileName)) return kStatusDone;
-  std::fprintf(run.console, failure, run.outputFileName.c_str());
+int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, const char* failure) {
+  std::fprintf(run.console, "Writing data to %s\n", fileName.c_str());
+  if (writer.open(fileName)) return kStatusDone;
+  std::fprintf(run.console, failure, fileName.c_str());
   return kStatusFailed;
 }
 
@@ -97,20 +92,20 @@ int scanLevel(RunContext& run) {
 int writeReports(RunContext& run) {
   if (!writeLevelReport(run.report, run.wadPath, run.levelArgument, run.definitions, run.tally,
                         run.totals)) {
-    return writeFailed(run, run.outputFileName);
+    return writeFailed(run, run.reportFileName);
   }
-  if (int status = openOutput(run, run.summary, ".sum", "Summary File Open Error: %s\n\n")) {
+  if (int status = openOutput(run, run.summary, run.summaryFileName, "Summary File Open Error: %s\n\n")) {
     return status;
   }
   writeLevelSummary(run.summary, run.levelArgument, run.totals);
-  if (!run.summary.close()) return writeFailed(run, run.outputFileName);
+  if (!run.summary.close()) return writeFailed(run, run.summaryFileName);
   return kStatusDone;
 }
 
 int analyseLevel(RunContext& run) {
   if (int status = findThings(run)) return status;
   if (loadDefinitions(run.definitions, run.console) != LoadResult::Loaded) return kStatusFailed;
-  if (int status = openOutput(run, run.report, ".txt", "Output File Open Error: %s\n\n")) {
+  if (int status = openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n")) {
     return status;
   }
   if (int status = scanLevel(run)) return status;
@@ -132,6 +127,8 @@ int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* co
   if (int status = openWad(*run)) return status;
   run->levelArgument = upperCased(argv[2]);
   run->storedLevelName = run->levelArgument.substr(0, 8);
+  run->reportFileName = outputFileName(run->storedLevelName, ".txt");
+  run->summaryFileName = outputFileName(run->storedLevelName, ".sum");
   run->header = readWadHeader(run->wad);
   if (isListingMode(run->levelArgument)) {
     listLumpNames(run->wad, run->header, console);

@@ -20,7 +20,8 @@ struct RunContext {
   std::string wadPath;          // as typed
   std::string levelArgument;    // upper-cased a-z, whole
   std::string storedLevelName;  // its first 8 characters
-  std::string outputFileName;   // the report's, then the summary's
+  std::string reportFileName;   // stored level name + ".txt", made safe
+  std::string summaryFileName;  // stored level name + ".sum", made safe
 
   WadHeader header;
   LumpEntry thingsEntry;

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "io/SkillGroup.h"
+
 namespace veskar {
 
-constexpr int kSkillGroups = 3;
 constexpr int kMaxDefinitions = 512;
 constexpr int kDescriptionChars = 29;
 inline constexpr const char* kDefinitionFileName = "veskar3x.dat";

@@ -44,10 +44,6 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   return got;
 }
 
-bool ByteReader::readAcrossRefill(unsigned char* dst, std::size_t n) {
-  return readSome(dst, n) == n;
-}
-
 void ByteReader::seek(uint32_t offset) {
   if (!file_) return;
   pos_ = end_ = 0;

@@ -43,7 +43,7 @@ class ByteReader {
       pos_ += n;
       return true;
     }
-    return readAcrossRefill(dst, n);
+    return readSome(dst, n) == n;
   }
   // Reads what is there, up to n bytes; the rest of dst is left as it was.
   std::size_t readSome(unsigned char* dst, std::size_t n);
@@ -52,8 +52,6 @@ class ByteReader {
   void close();
 
  private:
-  bool readAcrossRefill(unsigned char* dst, std::size_t n);
-
   static constexpr std::size_t kBufferSize = 1 << 16;
   std::FILE* file_ = nullptr;
   std::unique_ptr<unsigned char[]> buffer_;

@@ -34,6 +34,19 @@ void DosWriter::write(std::string_view text) {
   }
 }
 
+void DosWriter::writeLine(std::string_view text) {
+  if (text.size() + 2 > kBufferSize) {
+    write(text);
+    write("\n");
+    return;
+  }
+  if (used_ + text.size() + 2 > kBufferSize) flushBuffer();
+  std::memcpy(buffer_ + used_, text.data(), text.size());
+  used_ += text.size();
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
+}
+
 void DosWriter::format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);

@@ -17,16 +17,10 @@ class DosWriter {
 
   // Creates or empties the file (binary mode). False when it cannot be opened.
   bool open(const std::string& path);
-  bool isOpen() const { return file_ != nullptr; }
 
   void write(std::string_view text);
-  // Room for n bytes (n well below the buffer size) of text with CR LF line ends, written in
-  // place and then committed with their length.
-  char* reserve(std::size_t n) {
-    if (used_ + n > kBufferSize) flushBuffer();
-    return buffer_ + used_;
-  }
-  void commit(std::size_t n) { used_ += n; }
+  // The text, which holds no line end, and then one: a whole line in one copy.
+  void writeLine(std::string_view text);
   void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   // Flushes and closes; false when any write or the close failed.

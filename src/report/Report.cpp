@@ -9,13 +9,14 @@ namespace veskar {
 
 namespace {
 
+// The 4-character label of each skill group, in group order.
+constexpr const char* kSkillGroupLabels[kSkillGroups] = {"1+2 ", " 3  ", " 4  "};
+
 double ratio(int64_t value, int64_t points) {
   return static_cast<double>(value) / static_cast<double>(points);
 }
 
 std::string asText(std::string_view text) { return std::string(text); }
-
-}  // namespace
 
 void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally) {
   for (int i = 0; i < definitions.count; ++i) {
@@ -85,6 +86,8 @@ void writeRatios(DosWriter& report, SkillTotals& totals) {
                   fixed2(ratio(sums.ammo, sums.points)).c_str());
   }
 }
+
+}  // namespace
 
 bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
                       DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals) {

@@ -22,15 +22,6 @@ struct SkillTotals {
   std::array<GroupTotals, kSkillGroups> groups{};
 };
 
-// The 4-character label of each skill group, in group order.
-inline constexpr const char* kSkillGroupLabels[kSkillGroups] = {"1+2 ", " 3  ", " 4  "};
-
-void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally);
-void listUnknownTypes(DosWriter& report, const TypeTally& tally);
-void computeSkillTotals(const DefinitionTable& definitions, SkillTotals& totals);
-void writeSkillTotals(DosWriter& report, std::string_view levelArgument, const SkillTotals& totals);
-void writeRatios(DosWriter& report, SkillTotals& totals);
-
 // Writes the whole report and closes it; false when it could not be written in full.
 bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
                       DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals);

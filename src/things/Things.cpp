@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "io/Banner.h"
 #include "io/ByteReader.h"
 #include "io/Format.h"
-#include "io/Banner.h"
 
 namespace veskar {
 
@@ -18,15 +18,27 @@ int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
   return flags;
 }
 
+namespace {
+
+// Field offsets of a THINGS record, little-endian 16-bit fields.
+struct RecordLayout {
+  std::size_t x, y, angle, type, flags;
+};
+constexpr RecordLayout kDoomLayout{0, 2, 4, 6, 8};
+// Hexen records lead with a thing id and carry a height after y; a special
+// and its five arguments follow the flags.
+constexpr RecordLayout kHexenLayout{2, 4, 8, 10, 12};
+
+}  // namespace
+
 MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
-  // Hexen records lead with a thing id and carry a height after y.
-  const bool hexen = format == MapFormat::Hexen;
+  const RecordLayout& layout = format == MapFormat::Doom ? kDoomLayout : kHexenLayout;
   MapThing thing;
-  thing.x = readLeInt16(record + (hexen ? 2 : 0));
-  thing.y = readLeInt16(record + (hexen ? 4 : 2));
-  thing.angle = readLeInt16(record + (hexen ? 8 : 4));
-  thing.type = readLeInt16(record + (hexen ? 10 : 6));
-  thing.flags = normaliseFlags(format, readLe16(record + (hexen ? 12 : 8)));
+  thing.x = readLeInt16(record + layout.x);
+  thing.y = readLeInt16(record + layout.y);
+  thing.angle = readLeInt16(record + layout.angle);
+  thing.type = readLeInt16(record + layout.type);
+  thing.flags = normaliseFlags(format, readLe16(record + layout.flags));
   return thing;
 }
 
@@ -69,10 +81,10 @@ void tallyThing(TypeTally& tally, const MapThing& thing) {
 
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
   char* p = out;
-  p = appendInt6(p, index);
+  p = appendIntRight(p, index, 6);
   for (int16_t field : {thing.x, thing.y, thing.angle, thing.type, thing.flags}) {
     *p++ = ' ';
-    p = appendInt6(p, field);
+    p = appendIntRight(p, field, 6);
   }
   std::memcpy(p, "   |", 4);
   p += 4;
@@ -84,8 +96,6 @@ std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
     std::memcpy(p, "  Multi", 7);
     p += 7;
   }
-  *p++ = '\r';
-  *p++ = '\n';
   return static_cast<std::size_t>(p - out);
 }
 
@@ -109,8 +119,9 @@ bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
   writeListingHead(listing, wadPath, levelArgument);
   const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
   MapThing thing;
+  char line[kThingLineMax];
   for (uint32_t index = 0; index < recordCount && readMapThing(wad, format, thing); ++index) {
-    listing.commit(formatThingLine(listing.reserve(kThingLineMax), index, thing));
+    listing.writeLine(std::string_view(line, formatThingLine(line, index, thing)));
     if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
   }
   wad.close();

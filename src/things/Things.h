@@ -1,14 +1,13 @@
 #pragma once
 // THINGS records of both map formats, the thing listing and the per-type tally.
 #include <cstdint>
-#include <cstdio>
-#include <string_view>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
-#include "defs/Definitions.h"
-#include "io/DosWriter.h"
 #include "io/ByteReader.h"
+#include "io/DosWriter.h"
+#include "io/SkillGroup.h"
 #include "wad/Wad.h"
 
 namespace veskar {
@@ -17,8 +16,8 @@ enum class MapFormat { Doom, Hexen };
 
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
-// Normalised flags, the same in both formats.
-constexpr int16_t kFlagDeaf = 0x08;
+// Normalised flags, the same in both formats: bits 0-2 the skill groups,
+// bit 3 deaf (ambush), bit 4 multiplayer-only.
 constexpr int16_t kFlagMultiplayerOnly = 0x10;
 
 struct MapThing {
@@ -73,7 +72,7 @@ class TypeTally {
 
 void tallyThing(TypeTally& tally, const MapThing& thing);
 
-// The listing's line for thing `index`, CR LF included; returns its length.
+// The listing's line for thing `index`, without its line end; returns its length.
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
 constexpr std::size_t kThingLineMax = 96;
 

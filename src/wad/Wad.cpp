@@ -2,74 +2,57 @@
 
 #include <cstring>
 
+#include "io/Ascii.h"
 #include "io/ByteReader.h"
 
 namespace veskar {
 
 namespace {
 
-constexpr std::size_t kEntrySize = 16;
+// Field offsets of the on-disk records, little-endian.
+constexpr std::size_t kHeaderLumpCount = 4;  // bytes 0-3, the identification, are never read
+constexpr std::size_t kHeaderDirectoryOffset = 8;
+constexpr std::size_t kEntryFilePosition = 0;
+constexpr std::size_t kEntrySizeField = 4;
+constexpr std::size_t kEntryName = 8;
+constexpr std::size_t kNameChars = 8;
+
 constexpr uint32_t kThingsWindow = 10;
-
-bool equalsUpperCased(std::string_view name, std::string_view upperTarget) {
-  if (name.size() != upperTarget.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (upperAscii(name[i]) != upperTarget[i]) return false;
-  }
-  return true;
-}
-
-// The length of an on-disk name: its bytes up to the first zero, at most 8.
-std::size_t nameLength(const unsigned char* name) {
-  // The eight bytes as one number, byte i in bits 8i to 8i+7; the lowest byte
-  // whose high bit the expression sets is the first zero byte.
-  uint64_t bytes = static_cast<uint64_t>(readLe32(name)) | (static_cast<uint64_t>(readLe32(name + 4)) << 32);
-  uint64_t zeros = (bytes - 0x0101010101010101u) & ~bytes & 0x8080808080808080u;
-  return zeros ? static_cast<std::size_t>(__builtin_ctzll(zeros) / 8) : 8;
-}
-
-std::string_view rawName(const unsigned char* entry) {
-  return std::string_view(reinterpret_cast<const char*>(entry + 8), nameLength(entry + 8));
-}
-
-// The entry's fields; its name as stored, up to the first zero byte.
-LumpEntry decodeLumpEntry(const unsigned char* raw) {
-  LumpEntry entry;
-  entry.filePosition = readLe32(raw);
-  entry.size = readLe32(raw + 4);
-  std::string_view name = rawName(raw);
-  std::memcpy(entry.name, name.data(), name.size());
-  return entry;
-}
 
 }  // namespace
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]) {
+  return {readLe32(raw + kHeaderLumpCount), readLe32(raw + kHeaderDirectoryOffset)};
+}
+
+DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]) {
+  const char* name = reinterpret_cast<const char*>(raw + kEntryName);
+  return {{readLe32(raw + kEntryFilePosition), readLe32(raw + kEntrySizeField)},
+          std::string_view(name, strnlen(name, kNameChars))};
+}
 
 WadHeader readWadHeader(ByteReader& wad) {
-  unsigned char fields[8] = {};
-  wad.seek(4);
-  wad.readSome(fields, sizeof fields);  // a short read leaves zeros
-  WadHeader header;
-  header.lumpCount = readLe32(fields);
-  header.directoryOffset = readLe32(fields + 4);
+  unsigned char raw[kHeaderSize] = {};
+  wad.seek(0);
+  wad.readSome(raw, sizeof raw);  // a short read leaves zeros
+  WadHeader header = decodeWadHeader(raw);
   wad.seek(header.directoryOffset);
   return header;
 }
 
 void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console) {
-  // Lines are gathered into blocks of a few thousand; each entry copies its
-  // whole name field and the line end then goes right after the name.
+  // Lines are gathered into blocks of a few thousand.
   char lines[1 << 15];
   std::size_t used = 0;
   unsigned char raw[kEntrySize];
   for (uint32_t index = 0; index < header.lumpCount && wad.read(raw, kEntrySize); ++index) {
-    if (used + 9 > sizeof lines) {
+    if (used + kNameChars + 1 > sizeof lines) {
       std::fwrite(lines, 1, used, console);
       used = 0;
     }
-    std::memcpy(lines + used, raw + 8, 8);
-    used += nameLength(raw + 8);
+    std::string_view name = decodeDirectoryEntry(raw).name;
+    std::memcpy(lines + used, name.data(), name.size());
+    used += name.size();
     lines[used++] = '\n';
   }
   std::fwrite(lines, 1, used, console);
@@ -80,7 +63,7 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
   unsigned char raw[kEntrySize];
   for (uint32_t index = 0; index < header.lumpCount; ++index) {
     if (!wad.read(raw, kEntrySize)) break;
-    if (equalsUpperCased(rawName(raw), storedLevelName)) {
+    if (equalsUpperCased(decodeDirectoryEntry(raw).name, storedLevelName)) {
       std::fputs("Level Address Found\n", console);
       return index;
     }
@@ -98,9 +81,10 @@ std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header
   uint32_t window = entriesAfterMarker < kThingsWindow ? entriesAfterMarker : kThingsWindow;
   for (uint32_t read = 0; read < window; ++read) {
     if (!wad.read(raw, kEntrySize)) break;
-    if (equalsUpperCased(rawName(raw), "THINGS")) {
+    DirectoryEntry entry = decodeDirectoryEntry(raw);
+    if (equalsUpperCased(entry.name, "THINGS")) {
       std::fputs("THINGS Entry Found\n", console);
-      return decodeLumpEntry(raw);
+      return entry.lump;
     }
   }
   std::fprintf(console, "THINGS entry not found in %.*s\n\n",

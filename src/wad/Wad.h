@@ -18,8 +18,20 @@ struct WadHeader {
 struct LumpEntry {
   uint32_t filePosition = 0;
   uint32_t size = 0;
-  char name[9] = {};  // the on-disk 8 bytes up to the first zero, always terminated
 };
+
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kEntrySize = 16;
+
+// One directory entry as read; the name views the entry's bytes, up to the
+// first zero byte, at most 8.
+struct DirectoryEntry {
+  LumpEntry lump;
+  std::string_view name;
+};
+
+WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]);
+DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]);
 
 // Reads the lump count and directory offset (bytes missing at the end of a
 // short file count as zero) and leaves the stream at the directory.
@@ -38,8 +50,5 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
 std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
                                         uint32_t markerIndex, std::string_view storedLevelName,
                                         std::FILE* console);
-
-// Upper-cases the letters a to z only, whatever the locale.
-char upperAscii(char c);
 
 }  // namespace veskar

@@ -9,8 +9,12 @@
 
 namespace veskartest {
 
-inline const std::string kBannerLine =
-    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon\n";
+// The banner as the programs print it at start and write at the head of the
+// listing and the report.
+inline const std::string kBannerText =
+    "\n\nVESKAR v3.2a for Doom 05/14/00\nThis is an ALPHA - check back for a new version soon";
+// The banner as a console line.
+inline const std::string kBannerLine = kBannerText + "\n";
 
 inline const std::string kUsage =
     "Syntax:\n\n"

@@ -6,7 +6,10 @@
 
 namespace veskartest {
 
+// The file's bytes; a missing or unreadable file throws, failing the test.
 std::string readFile(const std::filesystem::path& path);
+// True when the file exists and holds nothing.
+bool isEmptyFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // A fresh directory, removed with everything in it at the end of its scope.
