@@ -1,6 +1,10 @@
 // A whole run of both programs in a scratch directory. The input is split as
-//   level-name length (1 byte, up to 15), level name, definition file length
-//   (2 bytes, little-endian), definition file, WAD file.
+//   set-up and level-name length (1 byte: the low 4 bits the length, up to
+//   15, the high 4 bits the set-up below), level name, definition file
+//   length (2 bytes, little-endian), definition file, WAD file.
+// The set-ups put the inputs where an output file would go, by name or by
+// link, or make them something other than a regular file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,11 +40,63 @@ void enterScratchDirectory() {
   entered = true;
 }
 
+void clearScratchDirectory() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
+// The level's report name as the programs make it, less its extension.
+std::string reportStem(const std::string& level) {
+  std::string stem = level.substr(0, 8);
+  for (char& c : stem) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '/' || c == '\\' || c == ':') c = '_';
+  }
+  return stem;
+}
+
+// Returns the WAD path the run is given.
+std::string arrangeInputs(unsigned setup, const std::string& level) {
+  const std::string stem = reportStem(level);
+  std::error_code ignored;
+  switch (setup) {
+    case 1:
+      std::filesystem::rename("in.wad", "thingdat.txt", ignored);
+      return "thingdat.txt";
+    case 2:
+      std::filesystem::rename("in.wad", stem + ".txt", ignored);
+      return "./" + stem + ".txt";
+    case 3:
+      std::filesystem::create_symlink("in.wad", stem + ".sum", ignored);
+      break;
+    case 4:
+      std::filesystem::create_hard_link("veskar3x.dat", "thingdat.txt", ignored);
+      break;
+    case 5:
+      std::filesystem::remove("veskar3x.dat", ignored);
+      std::filesystem::create_symlink("/dev/zero", "veskar3x.dat", ignored);
+      break;
+    case 6:
+      std::filesystem::remove("in.wad", ignored);
+      std::filesystem::create_directory("in.wad", ignored);
+      break;
+    case 7:
+      std::filesystem::remove("in.wad", ignored);
+      mkfifo("in.wad", 0600);
+      break;
+  }
+  return "in.wad";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   enterScratchDirectory();
+  clearScratchDirectory();
   if (size < 3) return 0;
+  const unsigned setup = data[0] >> 4;
   std::size_t nameLength = data[0] & 0x0F;
   if (size < 1 + nameLength + 2) return 0;
   std::string level(reinterpret_cast<const char*>(data + 1), nameLength);
@@ -53,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (defsSize > restSize) defsSize = restSize;
   writeFile("veskar3x.dat", rest, defsSize);
   writeFile("in.wad", rest + defsSize, restSize - defsSize);
+  const std::string wadPath = arrangeInputs(setup, level);
   for (veskar::MapFormat format : {veskar::MapFormat::Doom, veskar::MapFormat::Hexen}) {
-    const char* argv[] = {"veskar", "in.wad", level.c_str(), nullptr};
+    const char* argv[] = {"veskar", wadPath.c_str(), level.c_str(), nullptr};
     int status = veskar::runVeskar(format, 3, argv, veskarfuzz::nullConsole());
     if (status != 0 && status != 1 && status != 255) __builtin_trap();
   }

@@ -21,12 +21,12 @@ void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std:
   if (!marker) return;
   auto things = findThingsLump(wad, header, *marker, level, console);
   if (!things) return;
-  wad.seek(things->filePosition);
+  wad.seek(things->things.filePosition);
   DosWriter listing;
   if (!listing.open("/dev/null")) return;
   static auto tally = std::make_unique<TypeTally>();
   *tally = TypeTally();
-  scanThings(wad, format, *things, listing, "fuzz.wad", level, *tally);
+  scanThings(wad, format, things->things, listing, "fuzz.wad", level, *tally);
 }
 
 }  // namespace

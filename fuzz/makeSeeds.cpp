@@ -21,8 +21,9 @@ std::string level(const std::string& things) {
 const char* kDefinitions =
     "# seed\r\n\r\nZombieman\r\n3004 0 0 50 20\r\n*Start\r\n0x1 0 0 0 0\r\nStim\r\n2011 10 0 0 0\r\n!\r\n";
 
-std::string runInput(const std::string& name, const std::string& definitions, const std::string& wad) {
-  std::string input(1, static_cast<char>(name.size()));
+std::string runInput(const std::string& name, const std::string& definitions, const std::string& wad,
+                     unsigned setup = 0) {
+  std::string input(1, static_cast<char>(name.size() | (setup << 4)));
   input += name;
   input += le16(static_cast<uint16_t>(definitions.size()));
   return input + definitions + wad;
@@ -54,5 +55,10 @@ int main(int argc, char** argv) {
   write(top / "run" / "listing", runInput("/L", "", level(doom)));
   write(top / "run" / "oddName", runInput("a/b:c\\d", kDefinitions,
                                           WadBuilder().lump("A/B:C\\D").lump("THINGS", doom).build()));
+  // Inputs where the outputs go, by name or link, and inputs that are not
+  // regular files (see fuzzRun.cpp).
+  for (unsigned setup = 1; setup < 8; ++setup) {
+    write(top / "run" / ("setup" + std::to_string(setup)), runInput("map01", kDefinitions, level(doom), setup));
+  }
   return 0;
 }

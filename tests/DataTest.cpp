@@ -8,7 +8,7 @@
 
 #include "defs/Definitions.h"
 #include "io/ByteReader.h"
-#include "io/InputFile.h"
+#include "io/Files.h"
 #include "support/Fixtures.h"
 #include "support/TestSupport.h"
 #include "things/Things.h"
@@ -70,10 +70,10 @@ std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
   EXPECT_TRUE(marker);
   auto things = veskar::findThingsLump(wad, header, *marker, level, console.get());
   EXPECT_TRUE(things);
-  wad.seek(things->filePosition);
+  wad.seek(things->things.filePosition);
   std::set<int> types;
   veskar::MapThing thing;
-  for (uint32_t i = 0; i < things->size / veskar::recordSize(format); ++i) {
+  for (uint32_t i = 0; i < things->things.size / veskar::recordSize(format); ++i) {
     EXPECT_TRUE(veskar::readMapThing(wad, format, thing));
     types.insert(thing.type);
   }

@@ -15,7 +15,7 @@ namespace {
 struct Lookup {
   std::string console;
   std::optional<uint32_t> marker;
-  std::optional<veskar::LumpEntry> things;
+  std::optional<veskar::LevelLumps> things;
 };
 
 Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
@@ -128,8 +128,8 @@ TEST(FindLevelMarker, TakesTheFirstOfTwoEqualMarkers) {
   Lookup result = lookUp(wad, "MAP01");
   ASSERT_TRUE(result.things);
   EXPECT_EQ(*result.marker, 0u);
-  EXPECT_EQ(result.things->size, 10u);
-  EXPECT_EQ(result.things->filePosition, 12u);
+  EXPECT_EQ(result.things->things.size, 10u);
+  EXPECT_EQ(result.things->things.filePosition, 12u);
   EXPECT_EQ(result.console, "Level Address Found\nTHINGS Entry Found\n");
 }
 
@@ -183,7 +183,7 @@ TEST(FindThingsLump, TakesAnotherLevelsThingsWithinTheWindow) {
                         .build();
   Lookup result = lookUp(wad, "MAP01");
   ASSERT_TRUE(result.things);
-  EXPECT_EQ(result.things->filePosition, 14u);
+  EXPECT_EQ(result.things->things.filePosition, 14u);
 }
 
 TEST(FindThingsLump, NeverReadsPastTheDirectorysLastEntry) {
@@ -196,4 +196,27 @@ TEST(FindThingsLump, NeverReadsPastTheDirectorysLastEntry) {
   // A window cut short by the end of the file.
   std::string cut = WadBuilder().lump("MAP01").lump("THINGS", "0123456789").build();
   EXPECT_FALSE(lookUp(cut.substr(0, cut.size() - 3), "MAP01").things);
+}
+
+TEST(FindThingsLump, TellsAHexenFormatLevelByItsBehaviorLump) {
+  struct Case {
+    std::vector<std::string> after;  // the entries after the marker
+    bool hexen;
+  } cases[] = {
+      {{"THINGS", "LINEDEFS", "BEHAVIOR"}, true},
+      {{"behavior", "THINGS"}, true},
+      {{"THINGS", "A", "B", "C", "D", "E", "F", "G", "H", "I", "BEHAVIOR"}, true},  // the 11th
+      {{"THINGS", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "BEHAVIOR"}, false},  // the 12th
+      {{"THINGS", "LINEDEFS", "MAP02", "THINGS", "BEHAVIOR"}, false},  // another level's
+      {{"THINGS", "LINEDEFS", "BEHAVIO"}, false},
+  };
+  for (const Case& c : cases) {
+    WadBuilder wad;
+    wad.lump("MAP01");
+    for (const std::string& name : c.after) wad.lump(name, "0123456789");
+    Lookup result = lookUp(wad.build(), "MAP01");
+    ASSERT_TRUE(result.things);
+    EXPECT_EQ(result.things->hexenFormat, c.hexen) << c.after.size() << " " << c.after.back();
+    EXPECT_EQ(result.console, "Level Address Found\nTHINGS Entry Found\n");
+  }
 }

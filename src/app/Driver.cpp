@@ -1,11 +1,13 @@
 #include "app/Driver.h"
 
+#include <new>
 #include <string_view>
 
 #include "app/RunContext.h"
 #include "io/Ascii.h"
 #include "io/Banner.h"
 #include "io/ByteReader.h"
+#include "io/Console.h"
 
 namespace veskar {
 
@@ -16,18 +18,13 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusWriteFailed = 255;
 constexpr const char* kListingFileName = "thingdat.txt";
 
-void lineWrite(std::FILE* console, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), console);
-  std::fputc('\n', console);
-}
-
 void writeUsage(std::FILE* console) {
   for (const char* line : {"Syntax:\n", "VESKAR wadfile level     (for info on that level)",
                            "VESKAR wadfile /L        (for names of entries in wadfile)\n",
                            "Examples:\n", "VESKAR c:\\doom2\\doom2.wad map04",
                            "VESKAR c:\\doom\\doom.wad e3m7",
                            "VESKAR c:\\doom\\wads\\mywad.wad /L\n\n"}) {
-    lineWrite(console, line);
+    consoleLine(console, line);
   }
 }
 
@@ -46,41 +43,77 @@ std::string outputFileName(const std::string& storedLevelName, const char* exten
 }
 
 int writeFailed(RunContext& run, const std::string& fileName) {
-  std::fprintf(run.console, "Output File Write Error: %s\n\n", fileName.c_str());
+  consolePrint(run.console, "Output File Write Error: %s\n\n", fileName.c_str());
   return kStatusWriteFailed;
 }
 
 int openWad(RunContext& run) {
-  run.wad = ByteReader::open(run.wadPath);
-  if (!run.wad) {
-    std::fprintf(run.console, "Input File Open Error: %s\n\n", run.wadPath.c_str());
+  InputFile file = openForReading(run.wadPath);
+  if (!file) {
+    consolePrint(run.console, "Input File Open Error: %s\n\n", run.wadPath.c_str());
     return kStatusFailed;
   }
-  std::fprintf(run.console, "Opened file: %s\n\n", run.wadPath.c_str());
+  run.wadIdentity = identityOf(file.get());
+  run.wad = ByteReader(file.release());
+  consolePrint(run.console, "Opened file: %s\n\n", run.wadPath.c_str());
   return kStatusDone;
 }
 
 int findThings(RunContext& run) {
   auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
   if (!marker) return kStatusFailed;
-  auto things = findThingsLump(run.wad, run.header, *marker, run.storedLevelName, run.console);
-  if (!things) return kStatusFailed;
-  run.thingsEntry = *things;
+  auto lumps = findThingsLump(run.wad, run.header, *marker, run.storedLevelName, run.console);
+  if (!lumps) return kStatusFailed;
+  if (run.format == MapFormat::Doom && lumps->hexenFormat) {
+    consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n",
+                 run.storedLevelName.c_str());
+    return kStatusFailed;
+  }
+  run.thingsEntry = lumps->things;
   return kStatusDone;
 }
 
-int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, const char* failure) {
-  std::fprintf(run.console, "Writing data to %s\n", fileName.c_str());
-  if (writer.open(fileName)) return kStatusDone;
-  std::fprintf(run.console, failure, fileName.c_str());
-  return kStatusFailed;
+// Opens an output file under the run's lock on the current directory, unless
+// its name leads to the WAD or the definition file. On failure `openError`
+// is printed with the file's name.
+int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName,
+               const char* openError) {
+  run.directoryLock.lock();
+  FileIdentity inputs[2];
+  const char* inputNames[2];
+  std::size_t count = 0;
+  if (run.wadIdentity) {
+    inputs[count] = *run.wadIdentity;
+    inputNames[count++] = run.wadPath.c_str();
+  }
+  if (run.definitionsIdentity) {
+    inputs[count] = *run.definitionsIdentity;
+    inputNames[count++] = kDefinitionFileName;
+  }
+  OutputFile output = openOutputFile(fileName, std::span(inputs, count));
+  if (output.sameAs >= 0) {
+    consolePrint(run.console, "Output File Open Error: %s would overwrite %s\n\n", fileName.c_str(),
+                 inputNames[output.sameAs]);
+    return kStatusFailed;
+  }
+  if (!output.file) {
+    consolePrint(run.console, openError, fileName.c_str());
+    return kStatusFailed;
+  }
+  writer.open(output.file);
+  return kStatusDone;
+}
+
+int openReport(RunContext& run) {
+  consolePrint(run.console, "Writing data to %s\n", run.reportFileName.c_str());
+  return openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n");
 }
 
 int scanLevel(RunContext& run) {
   run.wad.seek(run.thingsEntry.filePosition);
-  if (!run.listing.open(kListingFileName)) {
-    lineWrite(run.console, "Output File Open Error: THINGDAT.TXT\n\n");
-    return kStatusFailed;
+  if (int status = openOutput(run, run.listing, kListingFileName,
+                              "Output File Open Error: THINGDAT.TXT\n\n\n")) {
+    return status;
   }
   if (!scanThings(run.wad, run.format, run.thingsEntry, run.listing, run.wadPath,
                   run.levelArgument, run.tally)) {
@@ -94,6 +127,7 @@ int writeReports(RunContext& run) {
                         run.totals)) {
     return writeFailed(run, run.reportFileName);
   }
+  consolePrint(run.console, "Writing data to %s\n", run.summaryFileName.c_str());
   if (int status = openOutput(run, run.summary, run.summaryFileName, "Summary File Open Error: %s\n\n")) {
     return status;
   }
@@ -104,18 +138,16 @@ int writeReports(RunContext& run) {
 
 int analyseLevel(RunContext& run) {
   if (int status = findThings(run)) return status;
-  if (loadDefinitions(run.definitions, run.console) != LoadResult::Loaded) return kStatusFailed;
-  if (int status = openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n")) {
-    return status;
+  if (loadDefinitions(run.definitions, run.console, run.definitionsIdentity) != LoadResult::Loaded) {
+    return kStatusFailed;
   }
+  if (int status = openReport(run)) return status;
   if (int status = scanLevel(run)) return status;
   return writeReports(run);
 }
 
-}  // namespace
-
-int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
-  lineWrite(console, kBanner);
+int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
+  consoleLine(console, kBanner);
   if (argc != 3) {
     writeUsage(console);
     return kStatusFailed;
@@ -134,9 +166,21 @@ int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* co
     listLumpNames(run->wad, run->header, console);
     return kStatusDone;
   }
-  int status = analyseLevel(*run);
-  std::fflush(console);
-  return status;
+  return analyseLevel(*run);
+}
+
+}  // namespace
+
+int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
+  int status;
+  try {
+    status = runSteps(format, argc, argv, console);
+  } catch (const std::bad_alloc&) {
+    consolePrint(console, "Out of memory\n\n");
+    status = kStatusFailed;
+  }
+  // A console that could not take every message: the run cannot be trusted.
+  return consoleFinished(console) ? status : kStatusWriteFailed;
 }
 
 }  // namespace veskar

@@ -2,11 +2,13 @@
 // The whole state of one run, owned by the driver and handed out member by
 // member to the steps.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "defs/Definitions.h"
-#include "io/DosWriter.h"
 #include "io/ByteReader.h"
+#include "io/DosWriter.h"
+#include "io/Files.h"
 #include "report/Report.h"
 #include "things/Things.h"
 #include "wad/Wad.h"
@@ -27,6 +29,9 @@ struct RunContext {
   LumpEntry thingsEntry;
 
   ByteReader wad;
+  std::optional<FileIdentity> wadIdentity;          // no output may lead to it
+  std::optional<FileIdentity> definitionsIdentity;  // nor to this one
+  DirectoryLock directoryLock;  // from the first output file to the end of the run
   DosWriter report;
   DosWriter listing;
   DosWriter summary;

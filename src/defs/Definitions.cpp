@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "defs/IntScanner.h"
-#include "io/InputFile.h"
+#include "io/Console.h"
+#include "io/Files.h"
 
 namespace veskar {
 
@@ -98,8 +99,8 @@ LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* con
     int examined = reader.get();
     if (examined == '!') return LoadResult::Loaded;
     if (examined == EOF) {
-      std::fprintf(console, "PREMATURE %s TERMINATIONN", kDefinitionFileName);
-      std::fprintf(console, "Check that %s is terminated with a !\n\n", kDefinitionFileName);
+      consolePrint(console, "PREMATURE %s TERMINATIONN", kDefinitionFileName);
+      consolePrint(console, "Check that %s is terminated with a !\n\n", kDefinitionFileName);
       return LoadResult::Unterminated;
     }
     reader.unget(examined);
@@ -113,13 +114,12 @@ LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* con
     storeDescription(def.description, descriptionLine);
     reader.readLine(scratch);  // at the end of the file it keeps the first word
     if (!scanNumbers(scratch, def)) {
-      std::fprintf(console, "BAD LINE READ IN VESKAR.DAT %s", kDefinitionFileName);
-      std::fputs(scratch, console);
-      std::fputc('\n', console);
+      consolePrint(console, "BAD LINE READ IN VESKAR.DAT %s", kDefinitionFileName);
+      consoleLine(console, scratch);
       return LoadResult::BadNumbersLine;
     }
     if (table.count == kMaxDefinitions) {
-      std::fprintf(console, "%s holds more than %d entries\n\n", kDefinitionFileName,
+      consolePrint(console, "%s holds more than %d entries\n\n", kDefinitionFileName,
                    kMaxDefinitions);
       return LoadResult::TooManyEntries;
     }
@@ -127,12 +127,14 @@ LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* con
   }
 }
 
-LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console) {
+LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
+                           std::optional<FileIdentity>& source) {
   InputFile in = openForReading(kDefinitionFileName);
   if (!in) {
-    std::fprintf(console, "%s File Open Error\n\n", kDefinitionFileName);
+    consolePrint(console, "%s File Open Error\n\n", kDefinitionFileName);
     return LoadResult::OpenFailed;
   }
+  source = identityOf(in.get());
   return readDefinitions(in.get(), table, console);
 }
 

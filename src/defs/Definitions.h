@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
+#include "io/Files.h"
 #include "io/SkillGroup.h"
 
 namespace veskar {
@@ -35,7 +37,9 @@ enum class LoadResult { Loaded, OpenFailed, Unterminated, BadNumbersLine, TooMan
 // On a fault its console message is printed and the result names it.
 LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console);
 
-// Opens "veskar3x.dat" in the current directory and reads it.
-LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console);
+// Opens "veskar3x.dat" in the current directory and reads it; `source` then
+// tells which file it was, so that no output can overwrite it.
+LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
+                           std::optional<FileIdentity>& source);
 
 }  // namespace veskar

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "io/InputFile.h"
+#include "io/Files.h"
 
 namespace veskar {
 

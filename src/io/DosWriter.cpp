@@ -12,20 +12,25 @@ DosWriter::~DosWriter() {
 }
 
 bool DosWriter::open(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file) open(file);
+  return file != nullptr;
+}
+
+void DosWriter::open(std::FILE* file) {
+  file_ = file;
   failed_ = false;
   used_ = 0;
-  if (!file_) return false;
   std::setvbuf(file_, nullptr, _IONBF, 0);  // the writer's own buffer is enough
-  return true;
 }
 
 void DosWriter::flushBuffer() {
-  if (used_ && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+  if (used_ && !failed_ && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
   used_ = 0;
 }
 
 void DosWriter::write(std::string_view text) {
+  if (failed_) return;
   // Room for the worst case of one text character: CR LF.
   for (char c : text) {
     if (used_ + 2 > kBufferSize) flushBuffer();
@@ -34,20 +39,8 @@ void DosWriter::write(std::string_view text) {
   }
 }
 
-void DosWriter::writeLine(std::string_view text) {
-  if (text.size() + 2 > kBufferSize) {
-    write(text);
-    write("\n");
-    return;
-  }
-  if (used_ + text.size() + 2 > kBufferSize) flushBuffer();
-  std::memcpy(buffer_ + used_, text.data(), text.size());
-  used_ += text.size();
-  buffer_[used_++] = '\r';
-  buffer_[used_++] = '\n';
-}
-
 void DosWriter::format(const char* fmt, ...) {
+  if (failed_) return;
   va_list args;
   va_start(args, fmt);
   std::string text = formatV(fmt, args);

@@ -1,7 +1,7 @@
 #pragma once
 // Output file in DOS text: every "\n" is written as CR LF on every platform.
-// Writes go through one buffer of its own; failures are remembered and
-// reported once, by close().
+// Writes go through one buffer of its own. The first failed write ends the
+// writing: later writes do nothing, failed() tells, and close() reports it.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,10 +17,23 @@ class DosWriter {
 
   // Creates or empties the file (binary mode). False when it cannot be opened.
   bool open(const std::string& path);
+  // Takes over a file opened for writing in binary mode.
+  void open(std::FILE* file);
+  bool failed() const { return failed_; }
 
   void write(std::string_view text);
-  // The text, which holds no line end, and then one: a whole line in one copy.
-  void writeLine(std::string_view text);
+  // A line formatted in place: room for `n` characters (well below the
+  // buffer's size) of a line without its line end, then endLine() with the
+  // number used, which adds the line end.
+  char* lineSpace(std::size_t n) {
+    if (used_ + n + 2 > kBufferSize) flushBuffer();
+    return buffer_ + used_;
+  }
+  void endLine(std::size_t n) {
+    used_ += n;
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+  }
   void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   // Flushes and closes; false when any write or the close failed.

@@ -32,13 +32,4 @@ std::string fixed2(double v) {
   return std::string(text, result.ptr);
 }
 
-char* appendIntRight(char* out, int64_t v, int width) {
-  char digits[20];
-  auto result = std::to_chars(digits, digits + sizeof digits, v);
-  const int length = static_cast<int>(result.ptr - digits);
-  for (int pad = width - length; pad > 0; --pad) *out++ = ' ';
-  std::memcpy(out, digits, static_cast<std::size_t>(length));
-  return out + length;
-}
-
 }  // namespace veskar

@@ -19,7 +19,7 @@ double ratio(int64_t value, int64_t points) {
 std::string asText(std::string_view text) { return std::string(text); }
 
 void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally) {
-  for (int i = 0; i < definitions.count; ++i) {
+  for (int i = 0; i < definitions.count && !report.failed(); ++i) {
     ThingDef& def = definitions.entries[static_cast<std::size_t>(i)];
     TallyEntry* entry = tally.find(def.type);  // the tally holds each type once
     if (!entry) continue;
@@ -35,7 +35,7 @@ void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally
 
 void listUnknownTypes(DosWriter& report, const TypeTally& tally) {
   bool anyUnknown = false;
-  for (int i = 0; i < tally.count(); ++i) {
+  for (int i = 0; i < tally.count() && !report.failed(); ++i) {
     const TallyEntry& entry = tally.entry(i);
     if (entry.matched) continue;
     report.format("Unknown Thing: %6d\n", entry.type);

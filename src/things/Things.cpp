@@ -119,9 +119,10 @@ bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
   writeListingHead(listing, wadPath, levelArgument);
   const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
   MapThing thing;
-  char line[kThingLineMax];
-  for (uint32_t index = 0; index < recordCount && readMapThing(wad, format, thing); ++index) {
-    listing.writeLine(std::string_view(line, formatThingLine(line, index, thing)));
+  // The first failed write ends the scan: nothing more is read or formatted.
+  for (uint32_t index = 0; index < recordCount && !listing.failed() && readMapThing(wad, format, thing);
+       ++index) {
+    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
     if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
   }
   wad.close();

@@ -1,9 +1,11 @@
 #include "wad/Wad.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "io/Ascii.h"
 #include "io/ByteReader.h"
+#include "io/Console.h"
 
 namespace veskar {
 
@@ -18,6 +20,13 @@ constexpr std::size_t kEntryName = 8;
 constexpr std::size_t kNameChars = 8;
 
 constexpr uint32_t kThingsWindow = 10;
+// A Hexen-format level has BEHAVIOR among the entries that follow its marker.
+constexpr uint32_t kBehaviorWindow = 11;
+
+uint32_t entriesAfter(const WadHeader& header, uint32_t index, uint32_t window) {
+  uint32_t after = header.lumpCount - index - 1;
+  return after < window ? after : window;
+}
 
 }  // namespace
 
@@ -26,9 +35,12 @@ WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]) {
 }
 
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]) {
+  // The name ends at its first zero byte. std::find rather than strnlen: the
+  // search is inlined, where the C library's call costs more than the walk
+  // of a large directory's listing.
   const char* name = reinterpret_cast<const char*>(raw + kEntryName);
   return {{readLe32(raw + kEntryFilePosition), readLe32(raw + kEntrySizeField)},
-          std::string_view(name, strnlen(name, kNameChars))};
+          std::string_view(name, std::find(name, name + kNameChars, '\0'))};
 }
 
 WadHeader readWadHeader(ByteReader& wad) {
@@ -50,8 +62,10 @@ void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console)
       std::fwrite(lines, 1, used, console);
       used = 0;
     }
+    // The whole name field is copied, a fixed 8 bytes, and the line end then
+    // goes right after the name.
     std::string_view name = decodeDirectoryEntry(raw).name;
-    std::memcpy(lines + used, name.data(), name.size());
+    std::memcpy(lines + used, name.data(), kNameChars);
     used += name.size();
     lines[used++] = '\n';
   }
@@ -64,32 +78,40 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
   for (uint32_t index = 0; index < header.lumpCount; ++index) {
     if (!wad.read(raw, kEntrySize)) break;
     if (equalsUpperCased(decodeDirectoryEntry(raw).name, storedLevelName)) {
-      std::fputs("Level Address Found\n", console);
+      consoleLine(console, "Level Address Found");
       return index;
     }
   }
-  std::fprintf(console, "Entry %.*s not found\n\n", static_cast<int>(storedLevelName.size()),
+  consolePrint(console, "Entry %.*s not found\n\n", static_cast<int>(storedLevelName.size()),
                storedLevelName.data());
   return std::nullopt;
 }
 
-std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
-                                        uint32_t markerIndex, std::string_view storedLevelName,
-                                        std::FILE* console) {
+std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& header,
+                                         uint32_t markerIndex, std::string_view storedLevelName,
+                                         std::FILE* console) {
   unsigned char raw[kEntrySize];
-  uint32_t entriesAfterMarker = header.lumpCount - markerIndex - 1;
-  uint32_t window = entriesAfterMarker < kThingsWindow ? entriesAfterMarker : kThingsWindow;
-  for (uint32_t read = 0; read < window; ++read) {
+  const uint32_t thingsWindow = entriesAfter(header, markerIndex, kThingsWindow);
+  const uint32_t behaviorWindow = entriesAfter(header, markerIndex, kBehaviorWindow);
+  std::optional<LevelLumps> found;
+  bool behavior = false;
+  for (uint32_t read = 0; read < behaviorWindow; ++read) {
+    if (!found && read == thingsWindow) break;
     if (!wad.read(raw, kEntrySize)) break;
     DirectoryEntry entry = decodeDirectoryEntry(raw);
-    if (equalsUpperCased(entry.name, "THINGS")) {
-      std::fputs("THINGS Entry Found\n", console);
-      return entry.lump;
-    }
+    if (equalsUpperCased(entry.name, "BEHAVIOR")) behavior = true;
+    if (!equalsUpperCased(entry.name, "THINGS")) continue;
+    if (found) break;  // a second THINGS: another level's
+    found = LevelLumps{entry.lump, false};
   }
-  std::fprintf(console, "THINGS entry not found in %.*s\n\n",
-               static_cast<int>(storedLevelName.size()), storedLevelName.data());
-  return std::nullopt;
+  if (!found) {
+    consolePrint(console, "THINGS entry not found in %.*s\n\n",
+                 static_cast<int>(storedLevelName.size()), storedLevelName.data());
+    return std::nullopt;
+  }
+  consoleLine(console, "THINGS Entry Found");
+  found->hexenFormat = behavior;
+  return found;
 }
 
 }  // namespace veskar

@@ -45,10 +45,18 @@ void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console)
 std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
                                         std::string_view storedLevelName, std::FILE* console);
 
+struct LevelLumps {
+  LumpEntry things;
+  // BEHAVIOR among the 11 entries after the marker, before a second THINGS:
+  // the level is in the Hexen map format.
+  bool hexenFormat = false;
+};
+
 // Reads at most the 10 entries after the marker, never past the directory's
-// last entry, for one named THINGS (any case).
-std::optional<LumpEntry> findThingsLump(ByteReader& wad, const WadHeader& header,
-                                        uint32_t markerIndex, std::string_view storedLevelName,
-                                        std::FILE* console);
+// last entry, for one named THINGS (any case), and on to the 11th for
+// BEHAVIOR.
+std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& header,
+                                         uint32_t markerIndex, std::string_view storedLevelName,
+                                         std::FILE* console);
 
 }  // namespace veskar

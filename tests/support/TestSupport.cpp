@@ -61,7 +61,8 @@ std::vector<std::string> TempDir::fileNames() const {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory,
-                     const std::vector<std::string>& environment, bool unprivileged) {
+                     const std::vector<std::string>& environment, bool unprivileged,
+                     unsigned timeoutSeconds) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -73,6 +74,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     dup2(devNull, STDIN_FILENO);
     if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (chdir(directory.c_str()) != 0) _exit(127);
+    alarm(timeoutSeconds);  // a run that hangs is killed: status 1000 + SIGALRM
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

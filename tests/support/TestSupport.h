@@ -36,10 +36,12 @@ struct RunResult {
 // Runs a program with arguments in `directory`, with no standard input;
 // captures its standard output and exit status.
 // With `unprivileged`, a run as root drops to the user nobody first, so that
-// file permissions apply to it.
+// file permissions apply to it. A run still going after `timeoutSeconds` is
+// killed.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory,
-                     const std::vector<std::string>& environment = {}, bool unprivileged = false);
+                     const std::vector<std::string>& environment = {}, bool unprivileged = false,
+                     unsigned timeoutSeconds = 60);
 
 // The paths of the built programs and of the source tree.
 std::string veskarPath();

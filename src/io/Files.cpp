@@ -1,0 +1,116 @@
+#include "io/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/file.h>
+#endif
+
+namespace veskar {
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kBinary = O_BINARY;
+#else
+constexpr int kBinary = 0;
+#endif
+
+std::optional<FileIdentity> identityOfDescriptor(int fd) {
+#ifdef _WIN32
+  // stat gives no inode here: the volume and the file index tell files apart.
+  BY_HANDLE_FILE_INFORMATION info;
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+#else
+  struct stat st;
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+#endif
+}
+
+bool isRegularDescriptor(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+InputFile openForReading(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+#ifdef O_NONBLOCK
+  // Should the name be swapped for a FIFO after the check, opening it still
+  // does not block; the check below then refuses it.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | kBinary);
+#else
+  int fd = open(path.c_str(), O_RDONLY | kBinary);
+#endif
+  if (fd < 0) return nullptr;
+  if (!isRegularDescriptor(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return InputFile(file);
+}
+
+std::optional<FileIdentity> identityOf(std::FILE* file) { return identityOfDescriptor(fileno(file)); }
+
+bool entryExists(const std::string& name) {
+  struct stat st;
+#ifdef _WIN32
+  return stat(name.c_str(), &st) == 0 || errno != ENOENT;
+#else
+  // A dangling symbolic link is an entry too.
+  return lstat(name.c_str(), &st) == 0 || errno != ENOENT;
+#endif
+}
+
+OutputFile openOutputFile(const std::string& path, std::span<const FileIdentity> inputs) {
+  // Opened without emptying it first, so that it can be compared with the
+  // inputs by what it is, not by its name.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | kBinary, 0666);
+  if (fd < 0) return {};
+  if (auto identity = identityOfDescriptor(fd)) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (*identity == inputs[i]) {
+        close(fd);
+        return {nullptr, static_cast<int>(i)};
+      }
+    }
+  }
+  if (isRegularDescriptor(fd) && ftruncate(fd, 0) != 0) {
+    close(fd);
+    return {};
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return {file, -1};
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
+void DirectoryLock::lock() {
+#ifndef _WIN32
+  if (fd_ >= 0) return;
+  fd_ = open(".", O_RDONLY | O_DIRECTORY);
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+#endif
+}
+
+}  // namespace veskar

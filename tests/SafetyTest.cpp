@@ -1,0 +1,241 @@
+// The inputs are never harmed and no failure is reported as success: outputs
+// that lead to an input, inputs that are not regular files, a Hexen-format
+// level given to veskar, a console that cannot be written, write failures,
+// memory exhaustion and two runs in one directory.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/Programs.h"
+#include "support/WadBuilder.h"
+
+using namespace veskartest;
+
+namespace {
+
+const std::string kDefinitions = "Zombieman\n3004 0 0 50 20\nStart\n1 0 0 0 0\n!\n";
+
+// What a file is, to tell that a run left it untouched.
+struct Snapshot {
+  std::string bytes;
+  std::filesystem::file_time_type modified;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const std::filesystem::path& path) {
+  return {readFile(path), std::filesystem::last_write_time(path)};
+}
+
+std::string found(const std::string& wadPath) {
+  return kBannerLine + "Opened file: " + wadPath + "\n\nLevel Address Found\nTHINGS Entry Found\n";
+}
+
+class SafetyTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    writeFile(dir / "level.wad", levelWad());
+    writeFile(dir / "veskar3x.dat", kDefinitions);
+  }
+  std::string levelWad() const {
+    return WadBuilder().lump("MAP01").lump("THINGS", thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7)).build();
+  }
+  // Runs through the shell, standard output sent to `stdoutTarget`.
+  RunResult runInShell(const std::string& script) {
+    return runProgram("/bin/sh", {"-c", script, GetParam().path()}, dir.path());
+  }
+};
+
+TEST_P(SafetyTest, NoOutputOverwritesAnInput) {
+  struct Case {
+    const char* name;
+    std::string wadPath;           // the WAD's name, or a link's target arrangement below
+    std::string link;              // a link made before the run: "symlink:NAME->TARGET", "hardlink:..."
+    std::string consoleTail;       // after "THINGS Entry Found"
+    std::vector<std::string> files;  // every file afterwards, sorted
+  } cases[] = {
+      {"WAD named like the report", "MAP01.txt", "",
+       "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt would overwrite MAP01.txt\n\n",
+       {"MAP01.txt", "veskar3x.dat"}},
+      {"WAD named like the report, with a directory", "./MAP01.txt", "",
+       "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt would overwrite ./MAP01.txt\n\n",
+       {"MAP01.txt", "veskar3x.dat"}},
+      {"WAD named like the listing", "thingdat.txt", "",
+       "Writing data to MAP01.txt\nOutput File Open Error: thingdat.txt would overwrite thingdat.txt\n\n",
+       {"MAP01.txt", "thingdat.txt", "veskar3x.dat"}},
+      {"WAD named like the summary", "MAP01.sum", "",
+       "Writing data to MAP01.txt\nWriting data to MAP01.sum\n"
+       "Output File Open Error: MAP01.sum would overwrite MAP01.sum\n\n",
+       {"MAP01.sum", "MAP01.txt", "thingdat.txt", "veskar3x.dat"}},
+      {"listing a symbolic link to the WAD", "level.wad", "symlink:thingdat.txt",
+       "Writing data to MAP01.txt\nOutput File Open Error: thingdat.txt would overwrite level.wad\n\n",
+       {"MAP01.txt", "level.wad", "thingdat.txt", "veskar3x.dat"}},
+      {"report a hard link to the WAD", "level.wad", "hardlink:MAP01.txt",
+       "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt would overwrite level.wad\n\n",
+       {"MAP01.txt", "level.wad", "veskar3x.dat"}},
+      {"summary a symbolic link to the definitions", "level.wad", "defsymlink:MAP01.sum",
+       "Writing data to MAP01.txt\nWriting data to MAP01.sum\n"
+       "Output File Open Error: MAP01.sum would overwrite veskar3x.dat\n\n",
+       {"MAP01.sum", "MAP01.txt", "level.wad", "thingdat.txt", "veskar3x.dat"}},
+      {"listing a hard link to the definitions", "level.wad", "defhardlink:thingdat.txt",
+       "Writing data to MAP01.txt\nOutput File Open Error: thingdat.txt would overwrite veskar3x.dat\n\n",
+       {"MAP01.txt", "level.wad", "thingdat.txt", "veskar3x.dat"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : dir.fileNames()) std::filesystem::remove(dir / name);
+    writeFile(dir / "veskar3x.dat", kDefinitions);
+    writeFile(dir / c.wadPath, levelWad());
+    if (!c.link.empty()) {
+      std::string kind = c.link.substr(0, c.link.find(':'));
+      std::string name = c.link.substr(c.link.find(':') + 1);
+      std::string target = kind.rfind("def", 0) == 0 ? "veskar3x.dat" : "level.wad";
+      if (kind.find("symlink") != std::string::npos) std::filesystem::create_symlink(target, dir / name);
+      else std::filesystem::create_hard_link(dir / target, dir / name);
+    }
+    const std::string wadFile = c.wadPath.substr(c.wadPath.rfind('/') + 1);
+    Snapshot wad = snapshot(dir / wadFile);
+    Snapshot definitions = snapshot(dir / "veskar3x.dat");
+    RunResult result = run({c.wadPath, "map01"});
+    EXPECT_EQ(result.console, found(c.wadPath) + c.consoleTail) << c.name;
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(snapshot(dir / wadFile), wad) << c.name;
+    EXPECT_EQ(snapshot(dir / "veskar3x.dat"), definitions) << c.name;
+    EXPECT_EQ(dir.fileNames(), c.files) << c.name;
+  }
+}
+
+TEST_P(SafetyTest, InputsMustBeRegularFiles) {
+  ASSERT_EQ(mkfifo((dir / "fifo.wad").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string wadPath;
+    std::string definitionsLink;  // veskar3x.dat made a symbolic link to this, or a FIFO
+    std::string console;
+  } cases[] = {
+      {"WAD that is a FIFO", "fifo.wad", "", kBannerLine + "Input File Open Error: fifo.wad\n\n"},
+      {"WAD that reads without end", "/dev/urandom", "", kBannerLine + "Input File Open Error: /dev/urandom\n\n"},
+      {"definitions that never end", "level.wad", "/dev/zero", found("level.wad") + "veskar3x.dat File Open Error\n\n"},
+      {"definitions that are a FIFO", "level.wad", "fifo", found("level.wad") + "veskar3x.dat File Open Error\n\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir / "veskar3x.dat");
+    if (c.definitionsLink == "fifo") ASSERT_EQ(mkfifo((dir / "veskar3x.dat").c_str(), 0600), 0);
+    else if (!c.definitionsLink.empty()) std::filesystem::create_symlink(c.definitionsLink, dir / "veskar3x.dat");
+    else writeFile(dir / "veskar3x.dat", kDefinitions);
+    // Each finishes at once; a run that blocks or loops is killed after 3 s.
+    RunResult result = runProgram(GetParam().path(), {c.wadPath, "map01"}, dir.path(), {}, false, 3);
+    EXPECT_EQ(result.console, c.console) << c.name;
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "MAP01.txt")) << c.name;
+  }
+}
+
+TEST_P(SafetyTest, HexenFormatLevelsAreForVeskarhx) {
+  const std::string records = GetParam().hexen ? thing(1, 2, 3, 3004, 7) : std::string(20, '\0');
+  writeFile(dir / "level.wad", WadBuilder()
+                                   .lump("MAP01")
+                                   .lump("THINGS", records)
+                                   .lump("LINEDEFS")
+                                   .lump("BEHAVIOR", "ACS")
+                                   .build());
+  Snapshot wad = snapshot(dir / "level.wad");
+  RunResult result = run({"level.wad", "map01"});
+  if (GetParam().hexen) {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
+  } else {
+    EXPECT_EQ(result.console, found("level.wad") + "MAP01 is in the Hexen map format: use VESKARHX\n\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"}));
+  }
+  EXPECT_EQ(snapshot(dir / "level.wad"), wad);
+}
+
+TEST_P(SafetyTest, AConsoleThatCannotBeWrittenGivesStatus255) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* arguments : {"level.wad /L", "level.wad map01", "level.wad map09", "missing.wad map01"}) {
+    RunResult result = runInShell(std::string("exec \"$0\" ") + arguments + " > /dev/full");
+    EXPECT_EQ(result.status, 255) << arguments;
+  }
+  // The complete run still wrote its files.
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
+}
+
+TEST_P(SafetyTest, ARunThatWaitsForTheDirectoryKeepsWhatItPrinted) {
+  // This test holds the directory's lock, as another run would: the program
+  // waits before its first output file, and is stopped there.
+  int lockFd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(lockFd, 0);
+  ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 1);
+  close(lockFd);
+  EXPECT_EQ(result.status, 1000 + SIGALRM);
+  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\n");
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"}));
+}
+
+TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A sparse WAD of 4 GiB whose THINGS lump claims all of it: every record
+  // reads, and only the full disk can stop the listing.
+  writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, 0xFFFFFFFFu).build());
+  std::filesystem::resize_file(dir / "level.wad", 0xFFFFFFFFull);
+  std::filesystem::create_symlink("/dev/full", dir / "thingdat.txt");
+  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
+  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\nOutput File Write Error: thingdat.txt\n\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));
+}
+
+TEST_P(SafetyTest, OutOfMemoryIsAMessageNeverAnAbort) {
+  // Under ever larger address-space limits the run either cannot start at
+  // all, or says "Out of memory" with status 1, or completes.
+  int outOfMemory = 0;
+  int complete = 0;
+  for (int kib = 4096; kib <= 65536 && complete < 3; kib += 256) {
+    std::filesystem::remove(dir / "MAP01.txt");
+    RunResult result = runInShell("ulimit -v " + std::to_string(kib) + "; exec \"$0\" level.wad map01 2>&1");
+    if (result.console.rfind(kBannerLine, 0) != 0) continue;  // the system could not start it
+    if (result.status == 0) {
+      ++complete;
+      continue;
+    }
+    EXPECT_EQ(result.status, 1) << kib << " KiB: " << result.console;
+    ASSERT_GE(result.console.size(), 15u);
+    EXPECT_EQ(result.console.substr(result.console.size() - 15), "Out of memory\n\n") << kib << " KiB";
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit made an allocation fail";
+  EXPECT_EQ(complete, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SafetyTest, ::testing::ValuesIn(kPrograms), programName);
+
+// Two runs in one directory at once never mix their output: thingdat.txt is
+// always exactly one run's complete listing.
+TEST(DirectoryLock, TwoRunsAtOnceWriteCompleteFilesOfTheirOwn) {
+  TempDir dir;
+  std::string map01, map02;
+  for (int i = 0; i < 300000; ++i) {
+    map01 += doomThing(static_cast<int16_t>(i), 1, 0, 3004, 7);
+    map02 += doomThing(static_cast<int16_t>(i), 2, 0, 9, 7);
+  }
+  writeFile(dir / "two.wad", WadBuilder().lump("MAP01").lump("THINGS", map01).lump("MAP02").lump("THINGS", map02).build());
+  writeFile(dir / "veskar3x.dat", kDefinitions);
+  std::string listings[2];
+  for (int level = 0; level < 2; ++level) {
+    ASSERT_EQ(runProgram(veskarPath(), {"two.wad", level ? "map02" : "map01"}, dir.path()).status, 0);
+    listings[level] = readFile(dir / "thingdat.txt");
+  }
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::filesystem::remove(dir / "thingdat.txt");
+    RunResult both = runProgram("/bin/sh", {"-c", "\"$0\" two.wad map01 & \"$0\" two.wad map02 & wait", veskarPath()},
+                                dir.path());
+    EXPECT_EQ(both.status, 0);
+    std::string listing = readFile(dir / "thingdat.txt");
+    EXPECT_TRUE(listing == listings[0] || listing == listings[1])
+        << "attempt " << attempt << ": a listing of " << listing.size() << " bytes";
+  }
+}
+
+}  // namespace
