@@ -109,8 +109,9 @@ Scanned scan(MapFormat format, const std::string& wadBytes, uint32_t position, u
   veskar::LumpEntry entry;
   entry.filePosition = position;
   entry.size = size;
-  EXPECT_TRUE(veskar::scanThings(wad, format, entry, listing, "C:\\Wads\\My.wad", "E3M7", *tally));
-  EXPECT_FALSE(wad);
+  veskar::RecordSource records(wad, format, entry);
+  EXPECT_TRUE(veskar::scanThings(records, listing, "C:\\Wads\\My.wad", "E3M7", *tally));
+  EXPECT_TRUE(listing.close());
   return {readFile(dir / "thingdat.txt"), tally->count()};
 }
 

@@ -1,5 +1,7 @@
 #include "app/Driver.h"
 
+#include <cinttypes>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "io/Banner.h"
 #include "io/ByteReader.h"
 #include "io/Console.h"
+#include "udmf/ThingReader.h"
 
 namespace veskar {
 
@@ -59,18 +62,30 @@ int openWad(RunContext& run) {
   return kStatusDone;
 }
 
+// A UDMF level's TEXTMAP is read whole before any output file is touched.
+int checkLevelText(RunContext& run) {
+  run.wad.seek(run.thingsEntry.filePosition);
+  if (auto error = checkTextmap(run.wad, run.thingsEntry.size)) {
+    consolePrint(run.console, "TEXTMAP error in %s at line %" PRIu32 ": %s\n\n",
+                 run.storedLevelName.c_str(), error->line, error->reason);
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
 int findThings(RunContext& run) {
   auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
   if (!marker) return kStatusFailed;
   auto lumps = findThingsLump(run.wad, run.header, *marker, run.storedLevelName, run.console);
   if (!lumps) return kStatusFailed;
-  if (run.format == MapFormat::Doom && lumps->hexenFormat) {
+  run.thingsEntry = lumps->things;
+  run.udmf = lumps->udmf;
+  if (run.format == MapFormat::Doom && lumps->hexenFormat && !lumps->udmf) {
     consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n",
                  run.storedLevelName.c_str());
     return kStatusFailed;
   }
-  run.thingsEntry = lumps->things;
-  return kStatusDone;
+  return run.udmf ? checkLevelText(run) : kStatusDone;
 }
 
 // Opens an output file under the run's lock on the current directory, unless
@@ -115,10 +130,16 @@ int scanLevel(RunContext& run) {
                               "Output File Open Error: THINGDAT.TXT\n\n\n")) {
     return status;
   }
-  if (!scanThings(run.wad, run.format, run.thingsEntry, run.listing, run.wadPath,
-                  run.levelArgument, run.tally)) {
-    return writeFailed(run, kListingFileName);
+  bool written;
+  if (run.udmf) {
+    auto things = std::make_unique<ThingReader>(run.wad, run.thingsEntry.size);
+    written = scanThings(*things, run.listing, run.wadPath, run.levelArgument, run.tally);
+  } else {
+    RecordSource things(run.wad, run.format, run.thingsEntry);
+    written = scanThings(things, run.listing, run.wadPath, run.levelArgument, run.tally);
   }
+  run.wad.close();
+  if (!run.listing.close() || !written) return writeFailed(run, kListingFileName);
   return kStatusDone;
 }
 

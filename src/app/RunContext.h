@@ -26,7 +26,8 @@ struct RunContext {
   std::string summaryFileName;  // stored level name + ".sum", made safe
 
   WadHeader header;
-  LumpEntry thingsEntry;
+  LumpEntry thingsEntry;  // THINGS, or TEXTMAP for a UDMF level
+  bool udmf = false;
 
   ByteReader wad;
   std::optional<FileIdentity> wadIdentity;          // no output may lead to it

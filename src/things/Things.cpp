@@ -49,6 +49,12 @@ bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
   return true;
 }
 
+bool RecordSource::next(MapThing& thing) {
+  if (remaining_ == 0 || !readMapThing(wad_, format_, thing)) return false;
+  --remaining_;
+  return true;
+}
+
 TypeTally::TypeTally() = default;
 
 void TypeTally::allocate() {
@@ -82,7 +88,7 @@ void tallyThing(TypeTally& tally, const MapThing& thing) {
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
   char* p = out;
   p = appendIntRight(p, index, 6);
-  for (int16_t field : {thing.x, thing.y, thing.angle, thing.type, thing.flags}) {
+  for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}, int32_t{thing.flags}}) {
     *p++ = ' ';
     p = appendIntRight(p, field, 6);
   }
@@ -113,20 +119,15 @@ void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_
 
 }  // namespace
 
-bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
-                DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
-                TypeTally& tally) {
+bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPath,
+                std::string_view levelArgument, TypeTally& tally) {
   writeListingHead(listing, wadPath, levelArgument);
-  const uint32_t recordCount = thingsEntry.size / static_cast<uint32_t>(recordSize(format));
   MapThing thing;
-  // The first failed write ends the scan: nothing more is read or formatted.
-  for (uint32_t index = 0; index < recordCount && !listing.failed() && readMapThing(wad, format, thing);
-       ++index) {
+  for (uint32_t index = 0; !listing.failed() && things.next(thing); ++index) {
     listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
     if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
   }
-  wad.close();
-  return listing.close();
+  return !listing.failed();
 }
 
 }  // namespace veskar

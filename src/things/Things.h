@@ -8,6 +8,7 @@
 #include "io/ByteReader.h"
 #include "io/DosWriter.h"
 #include "io/SkillGroup.h"
+#include "things/MapThing.h"
 #include "wad/Wad.h"
 
 namespace veskar {
@@ -16,18 +17,6 @@ enum class MapFormat { Doom, Hexen };
 
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
-// Normalised flags, the same in both formats: bits 0-2 the skill groups,
-// bit 3 deaf (ambush), bit 4 multiplayer-only.
-constexpr int16_t kFlagMultiplayerOnly = 0x10;
-
-struct MapThing {
-  int16_t x = 0;
-  int16_t y = 0;
-  int16_t angle = 0;
-  int16_t type = 0;
-  int16_t flags = 0;  // normalised: bits 0-2 skill groups, 3 deaf, 4 multiplayer-only
-};
-
 int16_t normaliseFlags(MapFormat format, uint16_t rawFlags);
 
 // Decodes one record of the format's size.
@@ -35,6 +24,20 @@ MapThing decodeMapThing(MapFormat format, const unsigned char* record);
 
 // Reads one record; false when the file ends inside it.
 bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing);
+
+// The whole records of a THINGS lump, read from the reader's current
+// position; it ends at the first record the file cannot hold in full.
+class RecordSource : public ThingSource {
+ public:
+  RecordSource(ByteReader& wad, MapFormat format, const LumpEntry& lump)
+      : wad_(wad), format_(format), remaining_(lump.size / static_cast<uint32_t>(recordSize(format))) {}
+  bool next(MapThing& thing) override;
+
+ private:
+  ByteReader& wad_;
+  MapFormat format_;
+  uint32_t remaining_;
+};
 
 struct TallyEntry {
   int16_t type = 0;
@@ -74,13 +77,12 @@ void tallyThing(TypeTally& tally, const MapThing& thing);
 
 // The listing's line for thing `index`, without its line end; returns its length.
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
-constexpr std::size_t kThingLineMax = 96;
+constexpr std::size_t kThingLineMax = 112;
 
-// Writes the listing head and one line per whole record of the lump, tallies
-// the things that are not multiplayer-only, then closes the WAD and the
-// listing. False when the listing could not be written in full.
-bool scanThings(ByteReader& wad, MapFormat format, const LumpEntry& thingsEntry,
-                DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
-                TypeTally& tally);
+// Writes the listing head and one line per thing of the source, and tallies
+// the things that are not multiplayer-only. False at the listing's first
+// failed write, which ends the scan: nothing more is read or formatted.
+bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPath,
+                std::string_view levelArgument, TypeTally& tally);
 
 }  // namespace veskar

@@ -99,10 +99,14 @@ std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& heade
     if (!found && read == thingsWindow) break;
     if (!wad.read(raw, kEntrySize)) break;
     DirectoryEntry entry = decodeDirectoryEntry(raw);
+    if (read == 0 && equalsUpperCased(entry.name, "TEXTMAP")) {
+      consoleLine(console, "TEXTMAP Entry Found");
+      return LevelLumps{entry.lump, true, false};
+    }
     if (equalsUpperCased(entry.name, "BEHAVIOR")) behavior = true;
     if (!equalsUpperCased(entry.name, "THINGS")) continue;
     if (found) break;  // a second THINGS: another level's
-    found = LevelLumps{entry.lump, false};
+    found = LevelLumps{entry.lump, false, false};
   }
   if (!found) {
     consolePrint(console, "THINGS entry not found in %.*s\n\n",

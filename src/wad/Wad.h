@@ -46,15 +46,18 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
                                         std::string_view storedLevelName, std::FILE* console);
 
 struct LevelLumps {
+  // The lump that holds the level's things: THINGS, or TEXTMAP for UDMF.
   LumpEntry things;
+  // TEXTMAP directly after the marker.
+  bool udmf = false;
   // BEHAVIOR among the 11 entries after the marker, before a second THINGS:
   // the level is in the Hexen map format.
   bool hexenFormat = false;
 };
 
-// Reads at most the 10 entries after the marker, never past the directory's
-// last entry, for one named THINGS (any case), and on to the 11th for
-// BEHAVIOR.
+// A marker directly followed by TEXTMAP is a UDMF level. Otherwise reads at
+// most the 10 entries after the marker, never past the directory's last
+// entry, for one named THINGS (any case), and on to the 11th for BEHAVIOR.
 std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& header,
                                          uint32_t markerIndex, std::string_view storedLevelName,
                                          std::FILE* console);

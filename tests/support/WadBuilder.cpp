@@ -1,5 +1,7 @@
 #include "support/WadBuilder.h"
 
+#include <set>
+
 namespace veskartest {
 
 std::string le16(uint16_t v) {
@@ -52,6 +54,97 @@ std::string WadBuilder::build() const {
   uint32_t count = lumpCount_.value_or(static_cast<uint32_t>(entries_.size()));
   uint32_t offset = directoryOffset_.value_or(static_cast<uint32_t>(12 + data.size()));
   return "PWAD" + le32(count) + le32(offset) + data + directory;
+}
+
+namespace {
+
+uint16_t le16At(const std::string& bytes, std::size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+uint32_t le32At(const std::string& bytes, std::size_t at) {
+  return le16At(bytes, at) | (static_cast<uint32_t>(le16At(bytes, at + 2)) << 16);
+}
+
+std::string boolean(bool b) { return b ? "true" : "false"; }
+
+void addRoom(std::string& out, int room) {
+  const int x = (room % 64) * 256, y = (room / 64) * 256;
+  const int v = room * 4;
+  for (int corner = 0; corner < 4; ++corner) {
+    out += "vertex // " + std::to_string(v + corner) + "\n{\nx = " +
+           std::to_string(x + (corner == 1 || corner == 2 ? 192 : 0)) + ".000;\ny = " +
+           std::to_string(y + (corner >= 2 ? 192 : 0)) + ".000;\n}\n\n";
+  }
+  for (int side = 0; side < 4; ++side) {
+    out += "linedef // " + std::to_string(v + side) + "\n{\nv1 = " + std::to_string(v + side) +
+           ";\nv2 = " + std::to_string(v + (side + 1) % 4) + ";\nsidefront = " + std::to_string(v + side) +
+           ";\nblocking = true;\n}\n\n";
+    out += "sidedef // " + std::to_string(v + side) + "\n{\nsector = " + std::to_string(room) +
+           ";\ntexturemiddle = \"STARTAN2\";\n}\n\n";
+  }
+  out += "sector // " + std::to_string(room) +
+         "\n{\nheightfloor = 0;\nheightceiling = 128;\ntexturefloor = \"FLOOR4_8\";\n"
+         "textureceiling = \"CEIL3_5\";\nlightlevel = 192;\n}\n\n";
+}
+
+}  // namespace
+
+std::string textmapOf(const std::string& things, bool hexen) {
+  const std::size_t size = hexen ? 20 : 10;
+  const std::size_t count = things.size() / size;
+  std::string out = hexen ? "namespace = \"hexen\";\n\n" : "namespace = \"doom\";\n\n";
+  for (std::size_t room = 0; room * 64 < count; ++room) addRoom(out, static_cast<int>(room));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = i * size + (hexen ? 2 : 0);
+    const auto x = static_cast<int16_t>(le16At(things, at));
+    const auto y = static_cast<int16_t>(le16At(things, at + 2));
+    const auto angle = static_cast<int16_t>(le16At(things, at + (hexen ? 6 : 4)));
+    const auto type = static_cast<int16_t>(le16At(things, at + (hexen ? 8 : 6)));
+    const uint16_t flags = le16At(things, at + (hexen ? 10 : 8));
+    const bool single = hexen ? (flags & 0x0100) != 0 : (flags & 0x0010) == 0;
+    out += "thing // " + std::to_string(i) + "\n{\n";
+    if (hexen) out += "id = " + std::to_string(le16At(things, i * size)) + ";\n";
+    out += "x = " + std::to_string(x) + ".000;\ny = " + std::to_string(y) + ".000;\n";
+    if (hexen) out += "height = " + std::to_string(static_cast<int16_t>(le16At(things, at + 4))) + ".000;\n";
+    out += "angle = " + std::to_string(angle) + ";\ntype = " + std::to_string(type) + ";\n";
+    out += "skill1 = " + boolean(flags & 1) + ";\nskill2 = " + boolean(flags & 1) + ";\nskill3 = " +
+           boolean(flags & 2) + ";\nskill4 = " + boolean(flags & 4) + ";\nskill5 = " + boolean(flags & 4) + ";\n";
+    if (flags & 8) out += "ambush = true;\n";
+    out += "single = " + boolean(single) + ";\ncoop = true;\ndm = true;\n";
+    if (hexen) out += "special = " + std::to_string(static_cast<unsigned char>(things[i * size + 14])) + ";\n";
+    out += "}\n\n";
+  }
+  return out;
+}
+
+std::string convertToUdmf(const std::string& wad, bool hexen) {
+  static const std::set<std::string> kMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                   "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
+                                                   "BEHAVIOR", "SCRIPTS"};
+  const uint32_t count = le32At(wad, 4);
+  const uint32_t directory = le32At(wad, 8);
+  struct Lump {
+    std::string name;
+    std::string data;
+  };
+  std::vector<Lump> lumps;
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = directory + 16 * static_cast<std::size_t>(i);
+    std::string name = wad.substr(at + 8, 8);
+    name = name.substr(0, name.find('\0'));
+    lumps.push_back({name, wad.substr(le32At(wad, at), le32At(wad, at + 4))});
+  }
+  WadBuilder out;
+  for (std::size_t i = 0; i < lumps.size(); ++i) {
+    if (i + 1 < lumps.size() && lumps[i + 1].name == "THINGS") {
+      out.lump(lumps[i].name).lump("TEXTMAP", textmapOf(lumps[i + 1].data, hexen)).lump("ENDMAP");
+      while (i + 1 < lumps.size() && kMapLumps.count(lumps[i + 1].name)) ++i;
+      continue;
+    }
+    out.lump(lumps[i].name, lumps[i].data);
+  }
+  return out.build();
 }
 
 }  // namespace veskartest

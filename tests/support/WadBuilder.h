@@ -17,6 +17,18 @@ std::string doomThing(int16_t x, int16_t y, int16_t angle, int16_t type, uint16_
 // arguments are filled with recognisable values the scan must ignore.
 std::string hexenThing(int16_t x, int16_t y, int16_t angle, int16_t type, uint16_t flags);
 
+// A TEXTMAP holding the things of a binary THINGS lump, converted the usual
+// way (easy -> skill1 and skill2, medium -> skill3, hard -> skill4 and
+// skill5, ambush -> ambush, not multiplayer-only -> single), written as an
+// editor writes it: namespace, then a small room of vertices, lines, sides
+// and a sector for every 64 things, then the things, coordinates as floats.
+std::string textmapOf(const std::string& things, bool hexen);
+
+// The WAD with every binary level (an entry directly followed by THINGS)
+// rewritten as a UDMF level: its marker, TEXTMAP with the same things, and
+// ENDMAP; every other lump stays as it is.
+std::string convertToUdmf(const std::string& wad, bool hexen);
+
 class WadBuilder {
  public:
   // A lump with data; the name is stored as given, up to 8 bytes.

@@ -1,0 +1,30 @@
+#pragma once
+// One thing in the form every map format is brought to, and where the scan
+// takes things from.
+#include <cstdint>
+
+namespace veskar {
+
+// Normalised flags, the same in every format: bits 0-2 the skill groups,
+// bit 3 deaf (ambush), bit 4 multiplayer-only.
+constexpr int16_t kFlagMultiplayerOnly = 0x10;
+
+struct MapThing {
+  // 16-bit in the binary formats; a UDMF level's may be wider.
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t angle = 0;
+  int16_t type = 0;
+  int16_t flags = 0;  // normalised
+};
+
+// The things of one level, in order: the records of a THINGS lump or the
+// thing blocks of a TEXTMAP lump.
+class ThingSource {
+ public:
+  virtual ~ThingSource() = default;
+  // The next thing; false when there is none.
+  virtual bool next(MapThing& thing) = 0;
+};
+
+}  // namespace veskar

@@ -1,0 +1,51 @@
+#pragma once
+// The kinds of TEXTMAP words and their numeric values, read one byte at a
+// time so that a word of any length costs no memory.
+#include <cstdint>
+
+namespace veskar {
+
+enum class WordClass { Float, Integer, Identifier, Keyword };
+
+// Feeds the bytes of one word in order; then tells its class and, for a
+// number, its value as a signed 32-bit integer: an integer as written, a
+// float rounded to the nearest whole number, halves away from zero, of its
+// decimal value as written.
+class NumberScanner {
+ public:
+  void feed(unsigned char c);
+  WordClass wordClass() const;
+  // For a Float or Integer: false when the value, after rounding, lies
+  // outside the signed 32-bit range.
+  bool value(int32_t& out) const;
+
+ private:
+  void feedInteger(unsigned char c);
+  void feedFloat(unsigned char c);
+  void addSignificantDigit(int digit);
+  bool floatValue(int64_t& magnitude) const;
+
+  enum class IntState { Start, Sign, Zero, Octal, HexPrefix, Hex, Decimal, Invalid };
+  enum class FloatState { Start, Sign, Whole, Fraction, ExponentMark, ExponentSign, Exponent, Invalid };
+  IntState int_ = IntState::Start;
+  FloatState float_ = FloatState::Start;
+  bool identifier_ = true;
+  bool empty_ = true;
+  bool negative_ = false;
+
+  // Integers: the magnitude, held past 2^32 as "too large".
+  uint64_t integer_ = 0;
+
+  // Floats: the digits without the point. Leading zeros are only counted;
+  // of the significant digits the first kKept are kept, which is enough,
+  // since a value of more than 10 whole digits is out of range anyway.
+  static constexpr int kKept = 24;
+  uint64_t leadingZeros_ = 0;
+  uint64_t significant_ = 0;  // how many significant digits there are
+  uint64_t wholeDigits_ = 0;  // digits before the point
+  unsigned char kept_[kKept] = {};
+  int64_t exponent_ = 0;
+  bool exponentNegative_ = false;
+};
+
+}  // namespace veskar

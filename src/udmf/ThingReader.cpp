@@ -1,0 +1,168 @@
+#include "udmf/ThingReader.h"
+
+#include <memory>
+#include <string>
+
+#include "io/Ascii.h"
+
+namespace veskar {
+
+namespace {
+
+enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush };
+
+// The key of the thing table that a word names, whatever its case.
+ThingKey thingKeyOf(const Token& key) {
+  if (key.length > 6) return ThingKey::None;
+  const std::string name = upperCased(key.shortText());
+  struct Entry {
+    const char* name;
+    ThingKey key;
+  };
+  static constexpr Entry kKeys[] = {
+      {"TYPE", ThingKey::Type},     {"X", ThingKey::X},           {"Y", ThingKey::Y},
+      {"ANGLE", ThingKey::Angle},   {"SKILL1", ThingKey::Skill1}, {"SKILL2", ThingKey::Skill2},
+      {"SKILL3", ThingKey::Skill3}, {"SKILL4", ThingKey::Skill4}, {"SINGLE", ThingKey::Single},
+      {"AMBUSH", ThingKey::Ambush},
+  };
+  for (const Entry& e : kKeys) {
+    if (name == e.name) return e.key;
+  }
+  return ThingKey::None;
+}
+
+// 1 for true, 0 for false, -1 for anything else.
+int booleanOf(Token& value) {
+  if (value.kind != TokenKind::Word || value.length > 5) return -1;
+  const std::string word = upperCased(value.shortText());
+  if (word == "TRUE") return 1;
+  if (word == "FALSE") return 0;
+  return -1;
+}
+
+}  // namespace
+
+bool ThingReader::fail(uint32_t line, const char* reason) {
+  if (!error_) error_ = TextmapError{line, reason};
+  return false;
+}
+
+bool ThingReader::assignThingKey() {
+  const ThingKey which = thingKeyOf(key_);
+  if (which == ThingKey::None) return true;
+  if (which >= ThingKey::Skill1) {
+    const int b = booleanOf(value_);
+    if (b < 0) return fail(value_.line, "a flag must be true or false");
+    const bool set = b == 1;
+    switch (which) {
+      case ThingKey::Single: single_ = set; break;
+      case ThingKey::Ambush: ambush_ = set; break;
+      default: skill_[static_cast<int>(which) - static_cast<int>(ThingKey::Skill1)] = set; break;
+    }
+    return true;
+  }
+  const WordClass cls = value_.kind == TokenKind::Word ? value_.number().wordClass() : WordClass::Keyword;
+  const bool coordinate = which == ThingKey::X || which == ThingKey::Y;
+  if (cls != WordClass::Integer && !(coordinate && cls == WordClass::Float)) {
+    return fail(value_.line, coordinate ? "x and y must be numbers" : "type and angle must be integers");
+  }
+  int32_t number = 0;
+  if (!value_.number().value(number)) return fail(value_.line, "a number outside the signed 32-bit range");
+  switch (which) {
+    case ThingKey::Type: type_ = number, hasType_ = true; break;
+    case ThingKey::X: x_ = number; break;
+    case ThingKey::Y: y_ = number; break;
+    default: angle_ = number; break;
+  }
+  return true;
+}
+
+// The value and the ";" of an assignment whose key and "=" are read.
+bool ThingReader::readAssignment(bool inThing) {
+  tokens_.next(value_);
+  if (value_.kind == TokenKind::Error) return fail(value_.line, value_.error);
+  if (value_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
+  if (value_.kind != TokenKind::Word && value_.kind != TokenKind::String) {
+    return fail(value_.line, "expected a value after =");
+  }
+  if (inThing && !assignThingKey()) return false;
+  tokens_.next(punct_);
+  if (punct_.kind == TokenKind::Semicolon) return true;
+  if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
+  if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
+  return fail(punct_.line, "expected ; after the value");
+}
+
+void ThingReader::finishThing(MapThing& thing) const {
+  thing.x = x_;
+  thing.y = y_;
+  thing.angle = angle_;
+  thing.type = static_cast<int16_t>(static_cast<uint16_t>(type_ & 0xFFFF));  // the low 16 bits
+  thing.flags = static_cast<int16_t>((skill_[0] || skill_[1] ? 0x01 : 0) | (skill_[2] ? 0x02 : 0) |
+                                     (skill_[3] ? 0x04 : 0) | (ambush_ ? 0x08 : 0) |
+                                     (single_ ? 0 : kFlagMultiplayerOnly));
+}
+
+// The assignments and the "}" of a block whose "{" is read.
+bool ThingReader::readBlock(bool isThing, MapThing& thing) {
+  hasType_ = false;
+  x_ = y_ = angle_ = type_ = 0;
+  skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
+  single_ = ambush_ = false;
+  for (;;) {
+    tokens_.next(key_);
+    if (key_.kind == TokenKind::CloseBrace) {
+      if (!isThing) return true;
+      if (!hasType_) return fail(key_.line, "a thing without type");
+      finishThing(thing);
+      return true;
+    }
+    if (key_.kind == TokenKind::Error) return fail(key_.line, key_.error);
+    if (key_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside a block");
+    if (key_.kind != TokenKind::Word || !key_.identifier) return fail(key_.line, "expected a key or }");
+    tokens_.next(punct_);
+    if (punct_.kind == TokenKind::Equals) {
+      if (!readAssignment(isThing)) return false;
+      continue;
+    }
+    if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
+    if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside a block");
+    return fail(punct_.line, punct_.kind == TokenKind::OpenBrace ? "blocks do not nest" : "expected = after the key");
+  }
+}
+
+bool ThingReader::next(MapThing& thing) {
+  if (error_) return false;
+  for (;;) {
+    tokens_.next(key_);
+    if (key_.kind == TokenKind::End) return false;
+    if (key_.kind == TokenKind::Error) return fail(key_.line, key_.error);
+    if (key_.kind != TokenKind::Word || !key_.identifier) {
+      return fail(key_.line, "expected a key or a block name");
+    }
+    const bool isThing = key_.length == 5 && equalsUpperCased(key_.shortText(), "THING");
+    tokens_.next(punct_);
+    if (punct_.kind == TokenKind::Equals) {
+      if (!readAssignment(false)) return false;
+      continue;
+    }
+    if (punct_.kind == TokenKind::OpenBrace) {
+      if (!readBlock(isThing, thing)) return false;
+      if (isThing) return true;
+      continue;
+    }
+    if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
+    if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
+    return fail(punct_.line, "expected = or { after the name");
+  }
+}
+
+std::optional<TextmapError> checkTextmap(ByteReader& wad, uint32_t size) {
+  auto reader = std::make_unique<ThingReader>(wad, size);
+  MapThing thing;
+  while (reader->next(thing)) {
+  }
+  return reader->error();
+}
+
+}  // namespace veskar

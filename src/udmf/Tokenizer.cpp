@@ -1,0 +1,212 @@
+#include "udmf/Tokenizer.h"
+
+#include <cstring>
+
+namespace veskar {
+
+namespace {
+
+// Byte classes: what may continue a word, and what an identifier may hold.
+constexpr unsigned char kWordByte = 1;
+constexpr unsigned char kIdentifierByte = 2;
+constexpr unsigned char kSpace = 4;
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (int c = 0; c < 256; ++c) of[c] = kWordByte;
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) of[c] = kSpace;
+    for (unsigned char c : {'{', '}', '=', ';', '"'}) of[c] = 0;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] |= kIdentifierByte;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kIdentifierByte;
+    for (int c = '0'; c <= '9'; ++c) of[c] |= kIdentifierByte;
+    of[static_cast<unsigned char>('_')] |= kIdentifierByte;
+  }
+};
+constexpr ByteClasses kClasses;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+const NumberScanner& Token::number() {
+  if (!scanned) {
+    for (char c : shortText()) scanner.feed(static_cast<unsigned char>(c));
+    scanned = true;
+  }
+  return scanner;
+}
+
+Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
+    : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize]) {}
+
+bool Tokenizer::refill() {
+  if (end_ > 0) lastByte_ = buffer_[end_ - 1];
+  pos_ = end_ = 0;
+  if (remaining_ == 0) return false;
+  const std::size_t want = remaining_ < kBufferSize ? remaining_ : kBufferSize;
+  end_ = wad_.readSome(buffer_.get(), want);
+  remaining_ -= static_cast<uint32_t>(end_);
+  if (end_ < want) {
+    cutShort_ = true;
+    remaining_ = 0;
+  }
+  if (end_ > 0) anyByte_ = true;
+  return end_ > 0;
+}
+
+int Tokenizer::peekSecond() {
+  if (peek() < 0) return -1;
+  if (pos_ + 1 < end_) return buffer_[pos_ + 1];
+  // Keep the current byte: move it to the front and read on after it.
+  unsigned char first = buffer_[pos_];
+  if (remaining_ == 0) return -1;
+  buffer_[0] = first;
+  const std::size_t want = remaining_ < kBufferSize - 1 ? remaining_ : kBufferSize - 1;
+  std::size_t got = wad_.readSome(buffer_.get() + 1, want);
+  remaining_ -= static_cast<uint32_t>(got);
+  if (got < want) {
+    cutShort_ = true;
+    remaining_ = 0;
+  }
+  pos_ = 0;
+  end_ = 1 + got;
+  return got > 0 ? buffer_[1] : -1;
+}
+
+uint32_t Tokenizer::lastLine() const {
+  if (!anyByte_) return 1;
+  // A final line feed belongs to the line it ends.
+  unsigned char last = end_ > 0 ? buffer_[end_ - 1] : lastByte_;
+  return last == '\n' ? line_ - 1 : line_;
+}
+
+void Tokenizer::endOfInput(Token& token, uint32_t startLine, const char* unterminated) {
+  token.kind = TokenKind::Error;
+  if (cutShort_) {
+    token.line = lastLine();
+    token.error = "the lump runs past the end of the file";
+  } else {
+    token.line = startLine;
+    token.error = unterminated;
+  }
+}
+
+void Tokenizer::skipSpaceAndComments(Token& token) {
+  for (int c; (c = peek()) >= 0;) {
+    if (kClasses.of[c] & kSpace) {
+      if (c == '\n') ++line_;
+      ++pos_;
+      continue;
+    }
+    if (c != '/') return;
+    const int second = peekSecond();
+    if (second != '/' && second != '*') return;
+    const uint32_t startLine = line_;
+    pos_ += 2;
+    if (second == '/') {
+      while ((c = peek()) >= 0 && c != '\n') ++pos_;
+      continue;
+    }
+    bool closed = false;
+    while ((c = peek()) >= 0) {
+      ++pos_;
+      if (c == '\n') ++line_;
+      if (c == '*' && peek() == '/') {
+        ++pos_;
+        closed = true;
+        break;
+      }
+    }
+    if (!closed) {
+      endOfInput(token, startLine, "unterminated comment");
+      return;
+    }
+  }
+}
+
+void Tokenizer::readString(Token& token) {
+  const uint32_t startLine = line_;
+  ++pos_;  // the opening quote
+  for (int c; (c = peek()) >= 0;) {
+    ++pos_;
+    if (c == '\n') ++line_;
+    if (c == '"') {
+      token.kind = TokenKind::String;
+      return;
+    }
+    if (c == '\\') {
+      c = peek();
+      if (c < 0) break;
+      ++pos_;
+      if (c == '\n') ++line_;
+    }
+  }
+  endOfInput(token, startLine, "unterminated string");
+}
+
+void Tokenizer::readWord(Token& token) {
+  token.kind = TokenKind::Word;
+  token.length = 0;
+  token.scanner = NumberScanner();
+  token.scanned = false;
+  bool identifier = true;
+  for (int c; (c = peek()) >= 0;) {
+    // A fast run through the buffer; a "/" may start a comment.
+    while (pos_ < end_) {
+      const unsigned char b = buffer_[pos_];
+      const unsigned char cls = kClasses.of[b];
+      if (!(cls & kWordByte) || b == '/') break;
+      identifier = identifier && (cls & kIdentifierByte);
+      if (token.length < Token::kShortWord) {
+        token.text[token.length] = static_cast<char>(b);
+      } else {
+        if (token.length == Token::kShortWord) token.number();  // from here on, as it is read
+        token.scanner.feed(b);
+      }
+      ++token.length;
+      ++pos_;
+    }
+    if (pos_ < end_ && buffer_[pos_] != '/') break;
+    if (pos_ == end_) continue;  // refill and go on
+    const int second = peekSecond();
+    if (second == '/' || second == '*') break;
+    // A "/" inside a word.
+    identifier = false;
+    if (token.length < Token::kShortWord) {
+      token.text[token.length] = '/';
+    } else {
+      if (token.length == Token::kShortWord) token.number();
+      token.scanner.feed('/');
+    }
+    ++token.length;
+    ++pos_;
+  }
+  token.identifier = identifier && !isDigit(token.text[0]);
+}
+
+void Tokenizer::next(Token& token) {
+  token.error = nullptr;
+  skipSpaceAndComments(token);
+  if (token.error) return;
+  token.line = line_;
+  const int c = peek();
+  if (c < 0) {
+    token.kind = cutShort_ ? TokenKind::Error : TokenKind::End;
+    if (cutShort_) {
+      token.line = lastLine();
+      token.error = "the lump runs past the end of the file";
+    }
+    return;
+  }
+  switch (c) {
+    case '{': token.kind = TokenKind::OpenBrace; ++pos_; return;
+    case '}': token.kind = TokenKind::CloseBrace; ++pos_; return;
+    case '=': token.kind = TokenKind::Equals; ++pos_; return;
+    case ';': token.kind = TokenKind::Semicolon; ++pos_; return;
+    case '"': readString(token); return;
+    default: readWord(token); return;
+  }
+}
+
+}  // namespace veskar

@@ -1,0 +1,323 @@
+// UDMF levels: the words of TEXTMAP, its things and its errors, and complete
+// runs of both programs on UDMF levels and on conversions of binary levels.
+#include <gtest/gtest.h>
+
+#include "support/Fixtures.h"
+#include "support/Programs.h"
+#include "support/WadBuilder.h"
+#include "things/Things.h"
+#include "udmf/Number.h"
+#include "udmf/ThingReader.h"
+
+using namespace veskartest;
+using veskar::WordClass;
+
+namespace {
+
+TEST(NumberScanner, ClassesAndValuesOfWords) {
+  struct Case {
+    std::string word;
+    WordClass cls;
+    bool inRange;
+    int32_t value;
+  } cases[] = {
+      {"0", WordClass::Integer, true, 0},
+      {"-17", WordClass::Integer, true, -17},
+      {"+17", WordClass::Integer, true, 17},
+      {"010", WordClass::Integer, true, 8},
+      {"0x1F", WordClass::Integer, true, 31},
+      {"-0X10", WordClass::Integer, true, -16},
+      {"2147483647", WordClass::Integer, true, 2147483647},
+      {"-2147483648", WordClass::Integer, true, -2147483647 - 1},
+      {"2147483648", WordClass::Integer, false, 0},
+      {"99999999999999999999", WordClass::Integer, false, 0},
+      {"2.5", WordClass::Float, true, 3},
+      {"-2.5", WordClass::Float, true, -3},
+      {"2.49", WordClass::Float, true, 2},
+      {"0.5", WordClass::Float, true, 1},
+      {"0.05", WordClass::Float, true, 0},
+      {"0.", WordClass::Float, true, 0},
+      {"96.000", WordClass::Float, true, 96},
+      {"1.056e3", WordClass::Float, true, 1056},
+      {"15.0E-1", WordClass::Float, true, 2},
+      {"1.4e-0", WordClass::Float, true, 1},
+      {"00000000000000000000000000000001.5", WordClass::Float, true, 2},
+      {"0.0000000000000000000000000000000000000000000000015e48", WordClass::Float, true, 2},
+      {"2147483647.4", WordClass::Float, true, 2147483647},
+      {"2147483647.5", WordClass::Float, false, 0},
+      {"-2147483648.49", WordClass::Float, true, -2147483647 - 1},
+      {"1.0e10", WordClass::Float, false, 0},
+      {"1.0e999999999999999999", WordClass::Float, false, 0},
+      {"1.0e-999999999999999999", WordClass::Float, true, 0},
+      {"skill1", WordClass::Identifier, false, 0},
+      {"_x9", WordClass::Identifier, false, 0},
+      {"TRUE", WordClass::Identifier, false, 0},
+      {"08", WordClass::Keyword, false, 0},
+      {"0x", WordClass::Keyword, false, 0},
+      {"1e5", WordClass::Keyword, false, 0},
+      {".5", WordClass::Keyword, false, 0},
+      {"1.5e", WordClass::Keyword, false, 0},
+      {"+", WordClass::Keyword, false, 0},
+      {"a-b", WordClass::Keyword, false, 0},
+      {"9lives", WordClass::Keyword, false, 0},
+  };
+  for (const Case& c : cases) {
+    veskar::NumberScanner scanner;
+    for (char ch : c.word) scanner.feed(static_cast<unsigned char>(ch));
+    EXPECT_EQ(scanner.wordClass(), c.cls) << c.word;
+    if (c.cls != WordClass::Float && c.cls != WordClass::Integer) continue;
+    int32_t value = 12345;
+    EXPECT_EQ(scanner.value(value), c.inRange) << c.word;
+    if (c.inRange) {
+      EXPECT_EQ(value, c.value) << c.word;
+    }
+  }
+}
+
+struct Read {
+  std::string lines;  // the listing lines of the things, LF-ended
+  std::optional<veskar::TextmapError> error;
+};
+
+// Reads a TEXTMAP lump of `size` bytes (all of `text` unless given) that
+// stands at the end of a file.
+Read readTextmap(const std::string& text, std::optional<uint32_t> size = std::nullopt) {
+  veskar::ByteReader wad = memoryWad("HEAD" + text);
+  wad.seek(4);
+  veskar::ThingReader reader(wad, size.value_or(static_cast<uint32_t>(text.size())));
+  Read read;
+  veskar::MapThing thing;
+  for (uint32_t index = 0; reader.next(thing); ++index) {
+    char line[veskar::kThingLineMax];
+    read.lines += std::string(line, veskar::formatThingLine(line, index, thing)) + "\n";
+  }
+  read.error = reader.error();
+  return read;
+}
+
+TEST(ThingReader, WorkedExamples) {
+  struct Case {
+    std::string textmap;
+    std::string lines;
+  } cases[] = {
+      {"namespace = \"doom\";\nthing { x = 96.0; y = -352.0; angle = 90; type = 1; skill1 = true; skill2 = true; "
+       "skill3 = true; skill4 = true; single = true; }\n",
+       "     0     96   -352     90      1      7   | X | X | X |   |   |\n"},
+      {"THING{X=-64;Y=128;ANGLE=270;TYPE=9;SKILL4=TRUE;AMBUSH=True;}",
+       "     0    -64    128    270      9     28   |   |   | X | X | X |  Multi\n"},
+      {"thing { type = 3004; x = 2.5; y = -2.5; skill3 = true; single = true; }",
+       "     0      3     -3      0   3004      2   |   | X |   |   |   |\n"},
+      {"thing { type = 70000; x = 0x10; y = -010; skill1 = true; single = true; }",
+       "     0     16     -8      0   4464      1   | X |   |   |   |   |\n"},
+      {"// a comment\nthing /* here too */ { type = 2001; x = 1.056e3; y = 0.; single = true; "
+       "comment = \"a } { // \\\" b\"; user_score = 08; skill5 = 1; }",
+       "     0   1056      0      0   2001      0   |   |   |   |   |   |\n"},
+      {"vertex { x = 99999999999; y = 0.0; }\nthing { type = 2007; }",
+       "     0      0      0      0   2007     16   |   |   |   |   | X |  Multi\n"},
+      // Wider than 16 bits; a key given twice keeps its last value; skill2
+      // alone is the easy group; an empty block and a global assignment.
+      {"a = b; empty {} thing { type = 1; type = 2; x = 100000; y = -100000; angle = 450; skill2 = true; "
+       "single = true; skill2 = false; skill1 = TRUE; }\nthing{type=3;}",
+       "     0 100000 -100000    450      2      1   | X |   |   |   |   |\n"
+       "     1      0      0      0      3     16   |   |   |   |   | X |  Multi\n"},
+      // Words end at braces, quotes and comments; a "/" inside a word stays.
+      {"thing{type=5;x=1//c\n;y=2/*c*/;a=b/c;s=\"x\";single=true/**/;}",
+       "     0      1      2      0      5      0   |   |   |   |   |   |\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Read read = readTextmap(c.textmap);
+    EXPECT_FALSE(read.error) << c.textmap << ": " << read.error->reason;
+    EXPECT_EQ(read.lines, c.lines) << c.textmap;
+  }
+  // A lump of size 0 is empty wherever it stands, even past the file's end.
+  EXPECT_FALSE(readTextmap("", 0).error);
+}
+
+TEST(ThingReader, ErrorsAndTheirLines) {
+  const std::string longString = "s = \"" + std::string(200000, 'x') + "\nabc";
+  struct Case {
+    const char* kind;
+    std::string textmap;
+    uint32_t line;
+    std::optional<uint32_t> size = std::nullopt;
+  } cases[] = {
+      {"flag not a boolean", "thing { type = 3001; x = 0; y = 0; skill1 = 1; }", 1},
+      {"flag given a string", "thing { type = 1;\nsingle = \"true\"; }", 2},
+      {"type a float", "thing {\ntype = 1.0; }", 2},
+      {"angle a float", "thing { type = 1; angle =\n 90.0; }", 2},
+      {"x a keyword", "thing { type = 1; x = 08; }", 1},
+      {"x out of range after rounding", "thing { type = 1; x = 2147483647.5; y = 0; }", 1},
+      {"type out of range", "\n\nthing { type = 4294967296; }", 3},
+      {"y below the range", "thing { type = 1; y = -2147483649; }", 1},
+      {"thing without type", "thing\n{\n  x = 0;\n  y = 0;\n}\n", 5},
+      {"a missing ;", "thing { type = 1 x = 0; }", 1},
+      {"a missing =", "thing { type 1; }", 1},
+      {"nested blocks", "thing { type = 1;\n inner { } }", 2},
+      {"a key that is no identifier", "thing { 9x = 1; }", 1},
+      {"a value that is a brace", "a =\n{", 2},
+      {"a stray }", "x = 1;\n}", 2},
+      {"a stray ;", ";", 1},
+      {"an unterminated string", "thing { type = 1; comment = \"never\nclosed; }", 1},
+      {"an unterminated comment", "x = 1;\n/* never\n closed", 2},
+      {"the lump ends inside a block", "thing {\ntype = 1;\n", 2},
+      {"the lump ends inside an assignment", "x = 1;\nthing { type = 1; } y =", 2},
+      {"the lump ends after a name", "x", 1},
+      // The lump is 10 bytes longer than the file holds: the line of the
+      // file's last byte.
+      {"the lump runs past the end of the file", "thing { type = 1; }\n\nthing { type = 2; }", 3, 49},
+      {"past the end, ending in a line feed", "x = 1;\ny = 2;\n", 2, 100},
+      {"past the end inside a string", longString, 2, static_cast<uint32_t>(longString.size() + 1)},
+      {"an earlier error stands first", "x = ;\nthing { type = 1; }", 1, 100},
+      {"past the end with nothing there", "", 1, 8},
+  };
+  for (const Case& c : cases) {
+    Read read = readTextmap(c.textmap, c.size);
+    ASSERT_TRUE(read.error) << c.kind;
+    EXPECT_EQ(read.error->line, c.line) << c.kind << ": " << read.error->reason;
+    EXPECT_STRNE(read.error->reason, "") << c.kind;
+  }
+}
+
+// Runs of both programs on UDMF levels.
+class UdmfTest : public ProgramTest {
+ protected:
+  void SetUp() override { writeFile(dir / "veskar3x.dat", "Zombieman\n3004 0 0 50 20\nImp\n3001 0 0 0 60\n!\n"); }
+  std::vector<std::string> outputFiles() {
+    std::vector<std::string> names;
+    for (const std::string& name : dir.fileNames()) {
+      if (name != "level.wad" && name != "veskar3x.dat") names.push_back(name);
+    }
+    return names;
+  }
+};
+
+const std::string kOpened = "Opened file: level.wad\n\nLevel Address Found\n";
+
+TEST_P(UdmfTest, AUdmfLevelIsReadNeverTheNextLevelsThings) {
+  writeFile(dir / "level.wad",
+            WadBuilder()
+                .lump("MAP01")
+                .lump("TEXTMAP", "namespace = \"zdoom\";\nthing { type = 3004; x = 1; y = 2; skill3 = true; single = true; }")
+                .lump("ZNODES")
+                .lump("BEHAVIOR", "ACS")
+                .lump("ENDMAP")
+                .lump("MAP02")
+                .lump("THINGS", doomThing(5, 6, 7, 3001, 7))
+                .build());
+  RunResult result = run({"level.wad", "map01"});
+  EXPECT_EQ(result.console, kBannerLine + kOpened +
+                                "TEXTMAP Entry Found\nWriting data to MAP01.txt\nWriting data to MAP01.sum\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string listing = readFile(dir / "thingdat.txt");
+  EXPECT_NE(listing.find(dos("     0      1      2      0   3004      2   |   | X |   |   |   |\n")), std::string::npos);
+  EXPECT_EQ(listedThings(listing), 1);
+  EXPECT_NE(readFile(dir / "MAP01.txt").find("Zombieman"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "MAP01.txt").find("Imp"), std::string::npos);
+}
+
+TEST_P(UdmfTest, ErrorsEndTheRunBeforeAnyOutputFile) {
+  struct Case {
+    const char* kind;
+    std::string textmap;
+    std::string line;
+  } cases[] = {
+      {"grammar", "thing { type = 1 x = 0; }", "1"},
+      {"wrong kind", "\nthing { type = 3001; skill1 = 1; }", "2"},
+      {"out of range", "thing { type = 1; x = 2147483647.5; y = 0; }", "1"},
+      {"no type", "thing\n{\n  x = 0;\n  y = 0;\n}\n", "5"},
+      {"unterminated string", "thing { type = 1; comment = \"never\nclosed; }", "1"},
+  };
+  writeFile(dir / "MAP01.txt", "an earlier report");
+  for (const Case& c : cases) {
+    writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
+    RunResult result = run({"level.wad", "map01"});
+    const std::string expected = kBannerLine + kOpened + "TEXTMAP Entry Found\nTEXTMAP error in MAP01 at line " + c.line + ": ";
+    EXPECT_EQ(result.console.substr(0, expected.size()), expected) << c.kind;
+    EXPECT_EQ(result.console.substr(result.console.size() - 2), "\n\n") << c.kind;
+    EXPECT_EQ(std::count(result.console.begin() + static_cast<std::ptrdiff_t>(expected.size()), result.console.end(), '\n'), 2)
+        << c.kind;
+    EXPECT_EQ(result.status, 1) << c.kind;
+    EXPECT_EQ(outputFiles(), std::vector<std::string>{"MAP01.txt"}) << c.kind;
+    EXPECT_EQ(readFile(dir / "MAP01.txt"), "an earlier report") << c.kind;
+  }
+  // The lump runs past the end of the file: the line of its last byte.
+  writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("TEXTMAP", 44, 1000).build() + "x = 1;\n\ny");
+  RunResult cut = run({"level.wad", "map01"});
+  EXPECT_EQ(cut.console.substr(0, cut.console.find(": ", cut.console.find("TEXTMAP error"))),
+            kBannerLine + kOpened + "TEXTMAP Entry Found\nTEXTMAP error in MAP01 at line 3");
+  EXPECT_EQ(cut.status, 1);
+}
+
+// A binary level and its UDMF conversion give the same three files; only
+// the console line that names the lump differs.
+void expectSameFilesAsConverted(const std::string& program, const std::string& wadBytes, bool hexen,
+                                const std::vector<std::string>& levels, const std::string& definitions) {
+  TempDir binary, udmf;
+  writeFile(binary / "level.wad", wadBytes);
+  writeFile(udmf / "level.wad", convertToUdmf(wadBytes, hexen));
+  for (const TempDir* d : {&binary, &udmf}) writeFile(*d / "veskar3x.dat", definitions);
+  for (const std::string& level : levels) {
+    RunResult fromBinary = runProgram(program, {"level.wad", level}, binary.path());
+    RunResult fromUdmf = runProgram(program, {"level.wad", level}, udmf.path());
+    ASSERT_EQ(fromBinary.status, 0) << level << fromBinary.console;
+    EXPECT_EQ(fromUdmf.status, 0) << level << fromUdmf.console;
+    std::string expectedConsole = fromBinary.console;
+    expectedConsole.replace(expectedConsole.find("THINGS Entry Found"), 6, "TEXTMAP");
+    EXPECT_EQ(fromUdmf.console, expectedConsole) << level;
+    for (const std::string& file : {std::string("thingdat.txt"), level + ".txt", level + ".sum"}) {
+      EXPECT_EQ(readFile(udmf / file), readFile(binary / file)) << program << " " << level << " " << file;
+    }
+  }
+}
+
+TEST(UdmfConversion, TheBundledSampleGivesTheSameFiles) {
+  const std::string sample = readFile(sourceDir() / "data" / "sample" / "sample.wad");
+  // MAP01 is in the Doom format: both programs read its conversion alike.
+  const std::string doomDefinitions = readFile(sourceDir() / "data" / "doom" / "veskar3x.dat");
+  expectSameFilesAsConverted(veskarPath(), sample, false, {"MAP01"}, doomDefinitions);
+  // MAP02 is in the Hexen format.
+  const std::string hexenDefinitions = readFile(sourceDir() / "data" / "hexen" / "veskar3x.dat");
+  expectSameFilesAsConverted(veskarhxPath(), sample, true, {"MAP02"}, hexenDefinitions);
+}
+
+TEST(UdmfConversion, EveryFreedoomLevelGivesTheSameFiles) {
+  const std::filesystem::path wads = "/usr/share/games/doom";
+  if (!std::filesystem::exists(wads / "freedoom2.wad")) GTEST_SKIP() << "the freedoom package is not installed";
+  const std::string definitions = readFile(sourceDir() / "data" / "doom" / "veskar3x.dat");
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad"}) {
+    const std::string wad = readFile(wads / name);
+    std::vector<std::string> levels;
+    for (int episode = 1; episode <= 4; ++episode) {
+      for (int map = 1; map <= 9; ++map) levels.push_back("E" + std::to_string(episode) + "M" + std::to_string(map));
+    }
+    if (std::string(name) == "freedoom2.wad") {
+      levels.clear();
+      for (int map = 1; map <= 32; ++map) levels.push_back((map < 10 ? "MAP0" : "MAP") + std::to_string(map));
+    }
+    // veskar reads the binary levels; both programs read the conversions alike.
+    TempDir udmf;
+    writeFile(udmf / "level.wad", convertToUdmf(wad, false));
+    writeFile(udmf / "veskar3x.dat", definitions);
+    expectSameFilesAsConverted(veskarPath(), wad, false, levels, definitions);
+    for (const std::string& level : levels) {
+      RunResult byVeskar = runProgram(veskarPath(), {"level.wad", level}, udmf.path());
+      const std::string report = readFile(udmf / (level + ".txt"));
+      RunResult byVeskarhx = runProgram(veskarhxPath(), {"level.wad", level}, udmf.path());
+      EXPECT_EQ(byVeskarhx.console, byVeskar.console) << name << " " << level;
+      EXPECT_EQ(readFile(udmf / (level + ".txt")), report) << name << " " << level;
+    }
+  }
+}
+
+TEST_P(UdmfTest, AnEmptyTextmapHasNoThings) {
+  writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("textmap").lump("ENDMAP").build());
+  RunResult result = run({"level.wad", "map01"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), 0);
+  EXPECT_NE(readFile(dir / "MAP01.txt").find("No Unknowns Found"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UdmfTest, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace
