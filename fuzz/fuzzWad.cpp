@@ -1,11 +1,12 @@
 // Arbitrary bytes as a WAD file: header, listing, both lookups and the scan
-// in both map formats.
+// in both map formats and UDMF.
 #include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "io/ByteReader.h"
 #include "things/Things.h"
+#include "udmf/ThingReader.h"
 #include "wad/Wad.h"
 
 using namespace veskar;
@@ -26,7 +27,14 @@ void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std:
   if (!listing.open("/dev/null")) return;
   static auto tally = std::make_unique<TypeTally>();
   *tally = TypeTally();
-  scanThings(wad, format, things->things, listing, "fuzz.wad", level, *tally);
+  if (things->udmf) {
+    ThingReader source(wad, things->things.size);
+    scanThings(source, listing, "fuzz.wad", level, *tally);
+  } else {
+    RecordSource source(wad, format, things->things);
+    scanThings(source, listing, "fuzz.wad", level, *tally);
+  }
+  listing.close();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string runInput(const std::string& name, const std::string& definitions, co
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path top = argv[1];
-  for (const char* sub : {"wad", "definitions", "run"}) std::filesystem::create_directories(top / sub);
+  for (const char* sub : {"wad", "definitions", "run", "textmap"}) std::filesystem::create_directories(top / sub);
 
   const std::string doom = doomThing(1, 2, 3, 3004, 7) + doomThing(4, 5, 6, 2011, 0x1C) +
                            doomThing(-7, 8, 9, 1, 0x0F);
@@ -44,6 +44,15 @@ int main(int argc, char** argv) {
   write(top / "wad" / "listing", WadBuilder().lump("A").lump("things", "x").lump("MAP01").build());
   write(top / "wad" / "hugeCount", WadBuilder().lump("MAP01").lump("THINGS", doom).lumpCount(0xFFFFFFFFu).build());
   write(top / "wad" / "hugeThings", WadBuilder().lump("MAP01").entry("THINGS", 12, 0xFFFFFFFFu).build());
+
+  write(top / "textmap" / "doom", textmapOf(doom, false));
+  write(top / "textmap" / "hexen", textmapOf(hexen, true));
+  write(top / "textmap" / "compact", "THING{X=-64;Y=128;ANGLE=270;TYPE=9;SKILL4=TRUE;AMBUSH=True;}");
+  write(top / "textmap" / "comments",
+        "// a comment\nthing /* here too */ { type = 2001; x = 1.056e3; y = 0.; single = true; "
+        "comment = \"a } { // \\\" b\"; user_score = 08; skill5 = 1; }");
+  write(top / "textmap" / "numbers", "thing { type = 70000; x = 0x10; y = -010; angle = -2.5; }\nthing{type=1;x=2147483647.5;}");
+  write(top / "run" / "udmf", runInput("map01", kDefinitions, convertToUdmf(level(doom), false)));
 
   write(top / "definitions" / "valid", kDefinitions);
   write(top / "definitions" / "numbers", "a\n010 0x1F -0X10 0 65535\nb\n1-2-3-4-5\nc\n08 1 2 3\n!");

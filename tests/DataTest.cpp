@@ -134,15 +134,19 @@ TEST(BundledSample, CompleteRunsOfBothPrograms) {
     std::string program;
     const char* game;
     const char* level;
-  } cases[] = {{veskarPath(), "doom", "MAP01"}, {veskarhxPath(), "hexen", "MAP02"}};
+    const char* golden;
+  } cases[] = {{veskarPath(), "doom", "MAP01", "doom"},
+               {veskarhxPath(), "hexen", "MAP02", "hexen"},
+               {veskarPath(), "doom", "MAP03", "udmf"},
+               {veskarhxPath(), "doom", "MAP03", "udmf"}};
   for (const Case& c : cases) {
     TempDir dir;
-    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.game;
+    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.golden;
     writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / c.game / "veskar3x.dat"));
     writeFile(dir / "sample.wad", readFile(sourceDir() / "data" / "sample" / "sample.wad"));
     RunResult result = runProgram(c.program, {"sample.wad", c.level}, dir.path());
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, readFile(golden / "console.txt")) << c.game;
+    EXPECT_EQ(result.console, readFile(golden / "console.txt")) << c.level;
     for (std::string file : {std::string("thingdat.txt"), std::string(c.level) + ".txt",
                              std::string(c.level) + ".sum"}) {
       EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.game << " " << file;
@@ -177,6 +181,32 @@ TEST(ShippedDefinitions, KnowEveryTypeOfFreedoom) {
     }
   }
   EXPECT_GE(levels, 32);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's UDMF level holds MAP01's things as a converter writes them:
+// its golden files are MAP01's under its own name.
+TEST(BundledSample, TheUdmfLevelGivesTheDoomLevelsFiles) {
+  const std::filesystem::path golden = sourceDir() / "tests" / "golden";
+  auto renamed = [](std::string text) {
+    for (std::size_t at; (at = text.find("MAP03")) != std::string::npos;) text.replace(at, 5, "MAP01");
+    return text;
+  };
+  for (const char* file : {"thingdat.txt", "MAP0?.txt", "MAP0?.sum"}) {
+    std::string name = file;
+    std::string udmf = name, doom = name;
+    if (name.find('?') != std::string::npos) {
+      udmf.replace(name.find('?'), 1, "3");
+      doom.replace(name.find('?'), 1, "1");
+    }
+    EXPECT_EQ(renamed(readFile(golden / "udmf" / udmf)), readFile(golden / "doom" / doom)) << file;
+  }
+  std::string console = readFile(golden / "udmf" / "console.txt");
+  console.replace(console.find("TEXTMAP"), 7, "THINGS");
+  EXPECT_EQ(renamed(console), readFile(golden / "doom" / "console.txt"));
 }
 
 }  // namespace

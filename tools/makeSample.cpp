@@ -1,6 +1,7 @@
 // Writes the bundled sample WAD: MAP01 in the Doom map format and MAP02 in
 // the Hexen map format, each a small level with things on every skill group,
-// multiplayer-only and ambush things and one type no definition file knows.
+// multiplayer-only and ambush things and one type no definition file knows,
+// and MAP03 in UDMF: MAP01's things as a converter writes them.
 //
 //   makeSample OUTPUT.wad
 #include <cstdio>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   WadBuilder wad;
   addLevel(wad, "MAP01", doomThings(kDoomLevel), false);
   addLevel(wad, "MAP02", hexenThings(kHexenLevel), true);
+  wad.lump("MAP03").lump("TEXTMAP", veskartest::textmapOf(doomThings(kDoomLevel), false)).lump("ENDMAP");
   std::string bytes = wad.build();
   std::FILE* out = std::fopen(argv[1], "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
