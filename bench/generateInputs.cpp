@@ -3,6 +3,9 @@
 //                          and its THINGS lump near the end of the directory
 //   doom-N.wad, hexen-N.wad  a level of N things (1,000 / 100,000 / 1,000,000)
 //                          of 300 distinct types, in each map format
+//   udmf-N.wad             the Doom-format level of N things (1,000 / 100,000 /
+//                          1,000,000) converted to UDMF, with the vertices,
+//                          lines, sides and sectors of a room per 64 things
 //   veskar3x.dat           512 definitions covering the 300 types
 //   generateInputs DIRECTORY
 #include <filesystem>
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
   for (int things : {1000, 100000, 1000000}) {
     write(out / ("doom-" + std::to_string(things) + ".wad"), levelWad(things, false));
     write(out / ("hexen-" + std::to_string(things) + ".wad"), levelWad(things, true));
+    write(out / ("udmf-" + std::to_string(things) + ".wad"), convertToUdmf(levelWad(things, false), false));
   }
   write(out / "veskar3x.dat", definitions());
   return 0;

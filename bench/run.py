@@ -9,7 +9,8 @@ session, side by side with the figures it is compared with:
            it) plus `head -c N /dev/zero` into a file, N the bytes of the
            run's output files, less one process start-up (`true`), since the
            run starts one process and the limit two
-  omg      the usual alternative: bench/omgCounts.py on python3-omg
+  omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
+           formats only)
 Peak memory is the median maximum resident set size from /usr/bin/time.
 
   bench/run.py BUILD_DIR INPUT_DIR [RUNS]
@@ -52,7 +53,8 @@ def output_bytes(cwd):
 def main():
     build, inputs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
-    programs = {"doom": os.path.join(build, "veskar"), "hexen": os.path.join(build, "veskarhx")}
+    programs = {"doom": os.path.join(build, "veskar"), "hexen": os.path.join(build, "veskarhx"),
+                "udmf": os.path.join(build, "veskar")}
     scratch = tempfile.mkdtemp(prefix="veskar-bench-")
     shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
     limit_out = os.path.join(scratch, "limit.out")
@@ -63,10 +65,10 @@ def main():
         wad = os.path.join(inputs, f"lumps-{lumps}.wad")
         cases.append((f"{lumps} lumps, listing", "doom", wad, "/L", None))
         cases.append((f"{lumps} lumps, marker near end", "doom", wad, "MAP01", None))
-    for layout in ("doom", "hexen"):
+    for layout in ("doom", "hexen", "udmf"):
         for things in (1000, 100000, 1000000):
             cases.append((f"{things} things, {layout}", layout, os.path.join(inputs, f"{layout}-{things}.wad"),
-                          "MAP01", layout))
+                          "MAP01", layout if layout != "udmf" else None))
 
     print(f"{'case':34} {'run ms':>9} {'limit ms':>9} {'run/limit':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
     rows = {}
@@ -97,6 +99,11 @@ def main():
         memory = rows[f"1000000 things, {layout}"][1] - rows[f"1000 things, {layout}"][1]
         print(f"{layout}: 1,000,000 / 100,000 things time {large / small:.1f}x (target <= 12); "
               f"peak memory 1,000,000 - 1,000 things {memory:+.0f} KiB (target within 256)")
+    for things in (100000, 1000000):
+        udmf, doom = rows[f"{things} things, udmf"][0], rows[f"{things} things, doom"][0]
+        print(f"udmf: {things:,} things time {udmf / doom:.1f}x the doom level's (target <= 2)")
+    memory = rows["1000000 things, udmf"][1] - rows["1000 things, udmf"][1]
+    print(f"udmf: peak memory 1,000,000 - 1,000 things {memory:+.0f} KiB (target within 256)")
     lumps = rows["400000 lumps, listing"][1] - rows["1000 lumps, listing"][1]
     print(f"listing: peak memory 400,000 - 1,000 lumps {lumps:+.0f} KiB (target within 256)")
     shutil.rmtree(scratch)

@@ -31,6 +31,10 @@ void NumberScanner::feed(unsigned char c) {
   empty_ = false;
 }
 
+void NumberScanner::feed(const char* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) feed(static_cast<unsigned char>(bytes[i]));
+}
+
 void NumberScanner::feedInteger(unsigned char c) {
   switch (int_) {
     case IntState::Start:

@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of TEXTMAP words and their numeric values, read one byte at a
 // time so that a word of any length costs no memory.
+#include <cstddef>
 #include <cstdint>
 
 namespace veskar {
@@ -14,6 +15,7 @@ enum class WordClass { Float, Integer, Identifier, Keyword };
 class NumberScanner {
  public:
   void feed(unsigned char c);
+  void feed(const char* bytes, std::size_t n);
   WordClass wordClass() const;
   // For a Float or Integer: false when the value, after rounding, lies
   // outside the signed 32-bit range.

@@ -1,9 +1,7 @@
 #include "udmf/ThingReader.h"
 
 #include <memory>
-#include <string>
-
-#include "io/Ascii.h"
+#include <string_view>
 
 namespace veskar {
 
@@ -11,32 +9,46 @@ namespace {
 
 enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush };
 
+// `word` equals `lower`, which is lower-case, whatever the word's case.
+bool isWord(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 // The key of the thing table that a word names, whatever its case.
 ThingKey thingKeyOf(const Token& key) {
-  if (key.length > 6) return ThingKey::None;
-  const std::string name = upperCased(key.shortText());
-  struct Entry {
-    const char* name;
-    ThingKey key;
-  };
-  static constexpr Entry kKeys[] = {
-      {"TYPE", ThingKey::Type},     {"X", ThingKey::X},           {"Y", ThingKey::Y},
-      {"ANGLE", ThingKey::Angle},   {"SKILL1", ThingKey::Skill1}, {"SKILL2", ThingKey::Skill2},
-      {"SKILL3", ThingKey::Skill3}, {"SKILL4", ThingKey::Skill4}, {"SINGLE", ThingKey::Single},
-      {"AMBUSH", ThingKey::Ambush},
-  };
-  for (const Entry& e : kKeys) {
-    if (name == e.name) return e.key;
+  const std::string_view name = key.shortText();
+  switch (key.length) {
+    case 1:
+      if (isWord(name, "x")) return ThingKey::X;
+      if (isWord(name, "y")) return ThingKey::Y;
+      return ThingKey::None;
+    case 4:
+      return isWord(name, "type") ? ThingKey::Type : ThingKey::None;
+    case 5:
+      return isWord(name, "angle") ? ThingKey::Angle : ThingKey::None;
+    case 6:
+      if (isWord(name.substr(0, 5), "skill") && name[5] >= '1' && name[5] <= '4') {
+        return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + (name[5] - '1'));
+      }
+      if (isWord(name, "single")) return ThingKey::Single;
+      if (isWord(name, "ambush")) return ThingKey::Ambush;
+      return ThingKey::None;
+    default:
+      return ThingKey::None;
   }
-  return ThingKey::None;
 }
 
 // 1 for true, 0 for false, -1 for anything else.
-int booleanOf(Token& value) {
-  if (value.kind != TokenKind::Word || value.length > 5) return -1;
-  const std::string word = upperCased(value.shortText());
-  if (word == "TRUE") return 1;
-  if (word == "FALSE") return 0;
+int booleanOf(const Token& value) {
+  if (value.kind != TokenKind::Word) return -1;
+  if (isWord(value.shortText(), "true")) return 1;
+  if (isWord(value.shortText(), "false")) return 0;
   return -1;
 }
 
@@ -140,7 +152,7 @@ bool ThingReader::next(MapThing& thing) {
     if (key_.kind != TokenKind::Word || !key_.identifier) {
       return fail(key_.line, "expected a key or a block name");
     }
-    const bool isThing = key_.length == 5 && equalsUpperCased(key_.shortText(), "THING");
+    const bool isThing = isWord(key_.shortText(), "thing");
     tokens_.next(punct_);
     if (punct_.kind == TokenKind::Equals) {
       if (!readAssignment(false)) return false;

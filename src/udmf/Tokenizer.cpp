@@ -16,7 +16,8 @@ struct ByteClasses {
   constexpr ByteClasses() {
     for (int c = 0; c < 256; ++c) of[c] = kWordByte;
     for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) of[c] = kSpace;
-    for (unsigned char c : {'{', '}', '=', ';', '"'}) of[c] = 0;
+    // "/" belongs to a word unless a comment starts there: looked at apart.
+    for (unsigned char c : {'{', '}', '=', ';', '"', '/'}) of[c] = 0;
     for (int c = 'a'; c <= 'z'; ++c) of[c] |= kIdentifierByte;
     for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kIdentifierByte;
     for (int c = '0'; c <= '9'; ++c) of[c] |= kIdentifierByte;
@@ -31,7 +32,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const NumberScanner& Token::number() {
   if (!scanned) {
-    for (char c : shortText()) scanner.feed(static_cast<unsigned char>(c));
+    scanner = NumberScanner();
+    scanner.feed(text, shortText().size());
     scanned = true;
   }
   return scanner;
@@ -95,8 +97,13 @@ void Tokenizer::endOfInput(Token& token, uint32_t startLine, const char* untermi
 void Tokenizer::skipSpaceAndComments(Token& token) {
   for (int c; (c = peek()) >= 0;) {
     if (kClasses.of[c] & kSpace) {
-      if (c == '\n') ++line_;
-      ++pos_;
+      // A run of white space within the buffer.
+      const unsigned char* p = buffer_.get() + pos_;
+      const unsigned char* end = buffer_.get() + end_;
+      uint32_t lines = 0;
+      while (p != end && (kClasses.of[*p] & kSpace)) lines += *p++ == '\n';
+      line_ += lines;
+      pos_ = static_cast<std::size_t>(p - buffer_.get());
       continue;
     }
     if (c != '/') return;
@@ -145,44 +152,46 @@ void Tokenizer::readString(Token& token) {
   endOfInput(token, startLine, "unterminated string");
 }
 
+void Tokenizer::appendToWord(Token& token, const unsigned char* bytes, std::size_t n) {
+  if (token.length < Token::kShortWord) {
+    const std::size_t room = Token::kShortWord - token.length;
+    const std::size_t kept = n < room ? n : room;
+    std::memcpy(token.text + token.length, bytes, kept);
+    token.length += kept;
+    bytes += kept;
+    n -= kept;
+    if (n == 0) return;
+    token.number();  // a long word: from here on it is classified as it is read
+  }
+  for (std::size_t i = 0; i < n; ++i) token.scanner.feed(bytes[i]);
+  token.length += n;
+}
+
 void Tokenizer::readWord(Token& token) {
   token.kind = TokenKind::Word;
   token.length = 0;
-  token.scanner = NumberScanner();
   token.scanned = false;
-  bool identifier = true;
   for (int c; (c = peek()) >= 0;) {
-    // A fast run through the buffer; a "/" may start a comment.
-    while (pos_ < end_) {
-      const unsigned char b = buffer_[pos_];
-      const unsigned char cls = kClasses.of[b];
-      if (!(cls & kWordByte) || b == '/') break;
-      identifier = identifier && (cls & kIdentifierByte);
-      if (token.length < Token::kShortWord) {
-        token.text[token.length] = static_cast<char>(b);
-      } else {
-        if (token.length == Token::kShortWord) token.number();  // from here on, as it is read
-        token.scanner.feed(b);
-      }
-      ++token.length;
-      ++pos_;
-    }
-    if (pos_ < end_ && buffer_[pos_] != '/') break;
-    if (pos_ == end_) continue;  // refill and go on
+    // The run of word bytes within the buffer; a "/" may start a comment.
+    const unsigned char* start = buffer_.get() + pos_;
+    const unsigned char* end = buffer_.get() + end_;
+    const unsigned char* p = start;
+    while (p != end && (kClasses.of[*p] & kWordByte)) ++p;
+    appendToWord(token, start, static_cast<std::size_t>(p - start));
+    pos_ = static_cast<std::size_t>(p - buffer_.get());
+    if (p == end) continue;  // refill and go on
+    if (*p != '/') break;
     const int second = peekSecond();
     if (second == '/' || second == '*') break;
-    // A "/" inside a word.
-    identifier = false;
-    if (token.length < Token::kShortWord) {
-      token.text[token.length] = '/';
-    } else {
-      if (token.length == Token::kShortWord) token.number();
-      token.scanner.feed('/');
-    }
-    ++token.length;
+    const unsigned char slash = '/';
+    appendToWord(token, &slash, 1);
     ++pos_;
   }
-  token.identifier = identifier && !isDigit(token.text[0]);
+  bool identifier = token.length <= Token::kShortWord && !isDigit(token.text[0]);
+  for (std::size_t i = 0; identifier && i < token.length; ++i) {
+    identifier = kClasses.of[static_cast<unsigned char>(token.text[i])] & kIdentifierByte;
+  }
+  token.identifier = identifier;
 }
 
 void Tokenizer::next(Token& token) {

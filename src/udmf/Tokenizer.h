@@ -57,6 +57,7 @@ class Tokenizer {
   void skipSpaceAndComments(Token& token);
   void readString(Token& token);
   void readWord(Token& token);
+  void appendToWord(Token& token, const unsigned char* bytes, std::size_t n);
   void endOfInput(Token& token, uint32_t startLine, const char* unterminated);
 
   ByteReader& wad_;

@@ -66,8 +66,6 @@ uint32_t le32At(const std::string& bytes, std::size_t at) {
   return le16At(bytes, at) | (static_cast<uint32_t>(le16At(bytes, at + 2)) << 16);
 }
 
-std::string boolean(bool b) { return b ? "true" : "false"; }
-
 void addRoom(std::string& out, int room) {
   const int x = (room % 64) * 256, y = (room / 64) * 256;
   const int v = room * 4;
@@ -108,10 +106,13 @@ std::string textmapOf(const std::string& things, bool hexen) {
     out += "x = " + std::to_string(x) + ".000;\ny = " + std::to_string(y) + ".000;\n";
     if (hexen) out += "height = " + std::to_string(static_cast<int16_t>(le16At(things, at + 4))) + ".000;\n";
     out += "angle = " + std::to_string(angle) + ";\ntype = " + std::to_string(type) + ";\n";
-    out += "skill1 = " + boolean(flags & 1) + ";\nskill2 = " + boolean(flags & 1) + ";\nskill3 = " +
-           boolean(flags & 2) + ";\nskill4 = " + boolean(flags & 4) + ";\nskill5 = " + boolean(flags & 4) + ";\n";
+    // As editors do, only the flags that are set; a false one is left out.
+    if (flags & 1) out += "skill1 = true;\nskill2 = true;\n";
+    if (flags & 2) out += "skill3 = true;\n";
+    if (flags & 4) out += "skill4 = true;\nskill5 = true;\n";
     if (flags & 8) out += "ambush = true;\n";
-    out += "single = " + boolean(single) + ";\ncoop = true;\ndm = true;\n";
+    if (single) out += "single = true;\n";
+    out += "coop = true;\ndm = true;\n";
     if (hexen) out += "special = " + std::to_string(static_cast<unsigned char>(things[i * size + 14])) + ";\n";
     out += "}\n\n";
   }
