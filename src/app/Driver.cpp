@@ -10,6 +10,7 @@
 #include "io/Banner.h"
 #include "io/ByteReader.h"
 #include "io/Console.h"
+#include "report/AllLevels.h"
 #include "udmf/ThingReader.h"
 
 namespace veskar {
@@ -31,8 +32,8 @@ void writeUsage(std::FILE* console) {
   }
 }
 
-bool isListingMode(const std::string& levelArgument) {
-  return levelArgument.size() >= 2 && levelArgument[0] == '/' && levelArgument[1] == 'L';
+bool isMode(const std::string& levelArgument, char letter) {
+  return levelArgument.size() >= 2 && levelArgument[0] == '/' && levelArgument[1] == letter;
 }
 
 // The stored level name and an extension, with no character that could lead
@@ -73,10 +74,11 @@ int checkLevelText(RunContext& run) {
   return kStatusDone;
 }
 
-int findThings(RunContext& run) {
-  auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
-  if (!marker) return kStatusFailed;
-  auto lumps = findThingsLump(run.wad, run.header, *marker, run.storedLevelName, run.console);
+// The lump that holds the level's things, from the marker's entry on. A
+// level in a format this run cannot read, or a TEXTMAP with an error, is a
+// level error: its message is printed.
+int findLevelLumps(RunContext& run, uint32_t markerIndex) {
+  auto lumps = findThingsLump(run.wad, run.header, markerIndex, run.storedLevelName, run.console);
   if (!lumps) return kStatusFailed;
   run.thingsEntry = lumps->things;
   run.udmf = lumps->udmf;
@@ -124,12 +126,21 @@ int openReport(RunContext& run) {
   return openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n");
 }
 
-int scanLevel(RunContext& run) {
-  run.wad.seek(run.thingsEntry.filePosition);
+int openListing(RunContext& run) {
+  if (run.listingOpen) return kStatusDone;
   if (int status = openOutput(run, run.listing, kListingFileName,
                               "Output File Open Error: THINGDAT.TXT\n\n\n")) {
     return status;
   }
+  run.listingOpen = true;
+  return kStatusDone;
+}
+
+// The listing of one level. A one-level run closes the WAD and the listing
+// right after it; an all-levels run keeps both for the next level.
+int scanLevel(RunContext& run) {
+  run.wad.seek(run.thingsEntry.filePosition);
+  if (int status = openListing(run)) return status;
   bool written;
   if (run.udmf) {
     auto things = std::make_unique<ThingReader>(run.wad, run.thingsEntry.size);
@@ -138,9 +149,12 @@ int scanLevel(RunContext& run) {
     RecordSource things(run.wad, run.format, run.thingsEntry);
     written = scanThings(things, run.listing, run.wadPath, run.levelArgument, run.tally);
   }
-  run.wad.close();
-  if (!run.listing.close() || !written) return writeFailed(run, kListingFileName);
-  return kStatusDone;
+  if (!run.allLevels) {
+    run.wad.close();
+    run.listingOpen = false;
+    if (!run.listing.close()) written = false;
+  }
+  return written ? kStatusDone : writeFailed(run, kListingFileName);
 }
 
 int writeReports(RunContext& run) {
@@ -157,14 +171,99 @@ int writeReports(RunContext& run) {
   return kStatusDone;
 }
 
-int analyseLevel(RunContext& run) {
-  if (int status = findThings(run)) return status;
-  if (loadDefinitions(run.definitions, run.console, run.definitionsIdentity) != LoadResult::Loaded) {
-    return kStatusFailed;
-  }
+// From the report file on: the files of the level whose lumps are found.
+int writeLevelFiles(RunContext& run) {
   if (int status = openReport(run)) return status;
   if (int status = scanLevel(run)) return status;
   return writeReports(run);
+}
+
+int loadTheDefinitions(RunContext& run) {
+  LoadResult loaded = loadDefinitions(run.definitions, run.console, run.definitionsIdentity);
+  return loaded == LoadResult::Loaded ? kStatusDone : kStatusFailed;
+}
+
+void nameLevel(RunContext& run, std::string levelArgument, std::string storedLevelName) {
+  run.levelArgument = std::move(levelArgument);
+  run.storedLevelName = std::move(storedLevelName);
+  run.reportFileName = outputFileName(run.storedLevelName, ".txt");
+  run.summaryFileName = outputFileName(run.storedLevelName, ".sum");
+}
+
+int analyseLevel(RunContext& run) {
+  auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
+  if (!marker) return kStatusFailed;
+  if (int status = findLevelLumps(run, *marker)) return status;
+  if (int status = loadTheDefinitions(run)) return status;
+  return writeLevelFiles(run);
+}
+
+// The level's row of the WAD-wide files.
+LevelRow levelRow(const RunContext& run) {
+  LevelRow row;
+  row.name = run.storedLevelName;
+  row.format = run.udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
+  for (int i = 0; i < run.tally.count(); ++i) {
+    for (int group = 0; group < kSkillGroups; ++group) row.things[group] += run.tally.entry(i).counts[group];
+  }
+  row.totals = run.totals;
+  return row;
+}
+
+// The tables filled by one level, empty again for the next.
+void resetLevelTables(RunContext& run) {
+  for (int i = 0; i < run.definitions.count; ++i) {
+    ThingDef& def = run.definitions.entries[static_cast<std::size_t>(i)];
+    def.seen = false;
+    for (int& count : def.counts) count = 0;
+  }
+  run.tally.clear();
+  run.totals = SkillTotals();
+}
+
+int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWriter&, const std::vector<LevelRow>&)) {
+  consolePrint(run.console, "Writing data to %s\n", fileName);
+  DosWriter& out = run.summary;
+  if (int status = openOutput(run, out, fileName, "Output File Open Error: %s\n\n")) return status;
+  write(out, run.levelRows);
+  return out.close() ? kStatusDone : writeFailed(run, fileName);
+}
+
+// Every level of the WAD in directory order, each as a one-level run would
+// analyse it from its lump lookup on; a level error skips the level.
+int analyseAllLevels(RunContext& run) {
+  bool anyLevel = false;
+  bool anySkipped = false;
+  uint32_t from = 0;
+  while (auto marker = findNextLevel(run.wad, run.header, from)) {
+    from = marker->index + 1;
+    if (!anyLevel) {
+      anyLevel = true;
+      if (int status = loadTheDefinitions(run)) return status;
+    }
+    consolePrint(run.console, "Level %s\n", marker->name.c_str());
+    nameLevel(run, marker->name, marker->name);
+    resetLevelTables(run);
+    if (findLevelLumps(run, marker->index)) {
+      anySkipped = true;
+      continue;
+    }
+    if (int status = writeLevelFiles(run)) return status;
+    run.levelRows.push_back(levelRow(run));
+  }
+  if (!anyLevel) {
+    consolePrint(run.console, "No levels found in %s\n\n", run.wadPath.c_str());
+    return kStatusFailed;
+  }
+  if (run.listingOpen) {
+    run.listingOpen = false;
+    if (!run.listing.close()) return writeFailed(run, kListingFileName);
+  }
+  if (!run.levelRows.empty()) {
+    if (int status = writeWadWideFile(run, "all-levels.sum", writeAllLevelsSummary)) return status;
+    if (int status = writeWadWideFile(run, "all-levels.csv", writeAllLevelsCsv)) return status;
+  }
+  return anySkipped ? kStatusFailed : kStatusDone;
 }
 
 int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
@@ -178,14 +277,16 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   run->console = console;
   run->wadPath = argv[1];
   if (int status = openWad(*run)) return status;
-  run->levelArgument = upperCased(argv[2]);
-  run->storedLevelName = run->levelArgument.substr(0, 8);
-  run->reportFileName = outputFileName(run->storedLevelName, ".txt");
-  run->summaryFileName = outputFileName(run->storedLevelName, ".sum");
+  const std::string levelArgument = upperCased(argv[2]);
+  nameLevel(*run, levelArgument, levelArgument.substr(0, 8));
   run->header = readWadHeader(run->wad);
-  if (isListingMode(run->levelArgument)) {
+  if (isMode(levelArgument, 'L')) {
     listLumpNames(run->wad, run->header, console);
     return kStatusDone;
+  }
+  if (isMode(levelArgument, 'A')) {
+    run->allLevels = true;
+    return analyseAllLevels(*run);
   }
   return analyseLevel(*run);
 }

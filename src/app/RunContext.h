@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "defs/Definitions.h"
 #include "io/ByteReader.h"
 #include "io/DosWriter.h"
 #include "io/Files.h"
+#include "report/AllLevels.h"
 #include "report/Report.h"
 #include "things/Things.h"
 #include "wad/Wad.h"
@@ -35,11 +37,15 @@ struct RunContext {
   DirectoryLock directoryLock;  // from the first output file to the end of the run
   DosWriter report;
   DosWriter listing;
+  bool listingOpen = false;
   DosWriter summary;
 
   DefinitionTable definitions;
   TypeTally tally;
   SkillTotals totals;
+
+  bool allLevels = false;          // "/A": every level of the WAD
+  std::vector<LevelRow> levelRows;  // the analysed levels, for the WAD-wide files
 };
 
 }  // namespace veskar

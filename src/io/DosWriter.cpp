@@ -39,6 +39,14 @@ void DosWriter::write(std::string_view text) {
   }
 }
 
+void DosWriter::writeBytes(std::string_view bytes) {
+  if (failed_) return;
+  for (char c : bytes) {
+    if (used_ + 1 > kBufferSize) flushBuffer();
+    buffer_[used_++] = c;
+  }
+}
+
 void DosWriter::format(const char* fmt, ...) {
   if (failed_) return;
   va_list args;

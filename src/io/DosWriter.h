@@ -22,6 +22,8 @@ class DosWriter {
   bool failed() const { return failed_; }
 
   void write(std::string_view text);
+  // Bytes written as they are, a "\n" among them included.
+  void writeBytes(std::string_view bytes);
   // A line formatted in place: room for `n` characters (well below the
   // buffer's size) of a line without its line end, then endLine() with the
   // number used, which adds the line end.

@@ -79,6 +79,7 @@ void writeRatios(DosWriter& report, SkillTotals& totals) {
     if (sums.points == 0) {
       report.write("No points - Divide by 0 - Points total set to 1\n");
       sums.points = 1;
+      sums.pointsWereZero = true;
       continue;
     }
     report.format("%10s %10s %10s\n", fixed2(ratio(sums.health, sums.points)).c_str(),
@@ -106,13 +107,15 @@ bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_v
   return report.close();
 }
 
-void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
-                       const SkillTotals& totals) {
+void writeSummaryHeader(DosWriter& summary) {
   summary.write("      ");
   for (int group = 0; group < kSkillGroups; ++group) {
     summary.write("LVL  POINTS HEALTH  ARMOR   AMMO  HL/PT  AR/PT  AM/PT | ");
   }
   summary.write("\n");
+}
+
+void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals) {
   summary.format("%-6s", asText(levelArgument).c_str());
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
@@ -124,6 +127,12 @@ void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
                    fixed2(ratio(sums.ammo, sums.points)).c_str());
   }
   summary.write("\n");
+}
+
+void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
+                       const SkillTotals& totals) {
+  writeSummaryHeader(summary);
+  writeSummaryLine(summary, levelArgument, totals);
 }
 
 }  // namespace veskar

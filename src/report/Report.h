@@ -16,6 +16,7 @@ struct GroupTotals {
   int64_t armor = 0;
   int64_t ammo = 0;
   int64_t points = 0;
+  bool pointsWereZero = false;  // the ratio step then set points to 1
 };
 
 struct SkillTotals {
@@ -28,5 +29,8 @@ bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_v
 
 void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
                        const SkillTotals& totals);
+// Its two lines apart: the column header and the data line.
+void writeSummaryHeader(DosWriter& summary);
+void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals);
 
 }  // namespace veskar

@@ -80,6 +80,11 @@ TallyEntry& TypeTally::findOrAdd(int16_t type) {
   return entries_[static_cast<std::size_t>(slot - 1)];
 }
 
+void TypeTally::clear() {
+  for (int i = 0; i < count_; ++i) slotByType_[slotOf(entries_[static_cast<std::size_t>(i)].type)] = 0;
+  count_ = 0;
+}
+
 void tallyThing(TypeTally& tally, const MapThing& thing) {
   TallyEntry& entry = tally.findOrAdd(thing.type);
   for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;

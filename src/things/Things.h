@@ -57,6 +57,8 @@ class TypeTally {
   // The entry of a type, or nullptr.
   TallyEntry* find(int16_t type);
   TallyEntry& findOrAdd(int16_t type);
+  // Empty again, for the next level; costs what the entries used.
+  void clear();
 
  private:
   static std::size_t slotOf(int16_t type) { return static_cast<uint16_t>(type); }

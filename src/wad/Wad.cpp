@@ -87,6 +87,26 @@ std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header
   return std::nullopt;
 }
 
+std::optional<LevelMarker> findNextLevel(ByteReader& wad, const WadHeader& header, uint32_t from) {
+  auto entryPosition = [&](uint32_t index) {
+    return static_cast<uint64_t>(header.directoryOffset) + uint64_t{kEntrySize} * index;
+  };
+  if (from >= header.lumpCount || entryPosition(from) > UINT32_MAX) return std::nullopt;
+  wad.seek(static_cast<uint32_t>(entryPosition(from)));
+  unsigned char raw[kEntrySize];
+  std::string previous;
+  for (uint32_t index = from; index < header.lumpCount && wad.read(raw, kEntrySize); ++index) {
+    const std::string_view name = decodeDirectoryEntry(raw).name;
+    if (index > from && (equalsUpperCased(name, "THINGS") || equalsUpperCased(name, "TEXTMAP"))) {
+      if (entryPosition(index) > UINT32_MAX) return std::nullopt;
+      wad.seek(static_cast<uint32_t>(entryPosition(index)));
+      return LevelMarker{index - 1, previous};
+    }
+    previous.assign(name);
+  }
+  return std::nullopt;
+}
+
 std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& header,
                                          uint32_t markerIndex, std::string_view storedLevelName,
                                          std::FILE* console) {

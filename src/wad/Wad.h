@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "io/ByteReader.h"
@@ -44,6 +45,16 @@ void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console)
 // stored level name. Returns its index, the stream just after its entry.
 std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
                                         std::string_view storedLevelName, std::FILE* console);
+
+struct LevelMarker {
+  uint32_t index = 0;
+  std::string name;  // as stored, up to the first zero byte
+};
+
+// From entry `from` on, the first entry that is directly followed by one
+// named THINGS or TEXTMAP: a level's marker, found by the level's structure.
+// The stream then stands just after the marker's entry.
+std::optional<LevelMarker> findNextLevel(ByteReader& wad, const WadHeader& header, uint32_t from);
 
 struct LevelLumps {
   // The lump that holds the level's things: THINGS, or TEXTMAP for UDMF.

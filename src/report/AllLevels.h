@@ -1,0 +1,26 @@
+#pragma once
+// The WAD-wide files of an all-levels run: every analysed level's summary
+// line in one file, and its figures per skill group as CSV.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/DosWriter.h"
+#include "report/Report.h"
+
+namespace veskar {
+
+struct LevelRow {
+  std::string name;
+  const char* format = "doom";  // "doom", "hexen" or "udmf"
+  uint64_t things[kSkillGroups] = {};  // tallied things per group, known or not
+  SkillTotals totals;  // as the level report left them
+};
+
+// "all-levels.sum": the summary's header once, then each level's data line.
+void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows);
+
+// "all-levels.csv" (RFC 4180): a header row and three rows per level.
+void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows);
+
+}  // namespace veskar
