@@ -6,6 +6,9 @@
 //   udmf-N.wad             the Doom-format level of N things (1,000 / 100,000 /
 //                          1,000,000) converted to UDMF, with the vertices,
 //                          lines, sides and sectors of a room per 64 things
+//   levels-32.wad          32 Doom-format levels MAP01 to MAP32 of 400 things
+//                          each, for the all-levels case when freedoom2.wad
+//                          is not installed
 //   veskar3x.dat           512 definitions covering the 300 types
 //   generateInputs DIRECTORY
 #include <filesystem>
@@ -53,6 +56,25 @@ std::string levelWad(int things, bool hexen) {
   return WadBuilder().lump("MAP01").lump("THINGS", lump).lump("LINEDEFS").lump("SIDEDEFS").build();
 }
 
+std::string levelsWad() {
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int> type(0, kTypes - 1), flags(0, 31);
+  WadBuilder wad;
+  for (int level = 1; level <= 32; ++level) {
+    std::string things;
+    for (int i = 0; i < 400; ++i) {
+      things += doomThing(static_cast<int16_t>(i), static_cast<int16_t>(level), 0, typeNumber(type(random)),
+                          static_cast<uint16_t>(flags(random)));
+    }
+    wad.lump((level < 10 ? "MAP0" : "MAP") + std::to_string(level)).lump("THINGS", things);
+    for (const char* name : {"LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
+                             "REJECT", "BLOCKMAP"}) {
+      wad.lump(name, std::string(2000, 'x'));
+    }
+  }
+  return wad.build();
+}
+
 std::string definitions() {
   std::string file = "# 512 definitions for the benchmark\r\n";
   for (int i = 0; i < 512; ++i) {
@@ -76,6 +98,7 @@ int main(int argc, char** argv) {
     write(out / ("hexen-" + std::to_string(things) + ".wad"), levelWad(things, true));
     write(out / ("udmf-" + std::to_string(things) + ".wad"), convertToUdmf(levelWad(things, false), false));
   }
+  write(out / "levels-32.wad", levelsWad());
   write(out / "veskar3x.dat", definitions());
   return 0;
 }

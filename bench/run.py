@@ -107,6 +107,34 @@ def main():
     lumps = rows["400000 lumps, listing"][1] - rows["1000 lumps, listing"][1]
     print(f"listing: peak memory 400,000 - 1,000 lumps {lumps:+.0f} KiB (target within 256)")
     shutil.rmtree(scratch)
+    print()
+    all_levels(programs["doom"], inputs, runs)
+
+
+def all_levels(program, inputs, runs):
+    """One "/A" run against the 32 one-level runs of the same levels, in a
+    scratch directory on the disk and, where there is one, on tmpfs: the
+    files that both create and empty cost the same in both, and on a disk
+    they are most of the time."""
+    wad = "/usr/share/games/doom/freedoom2.wad"
+    if not os.path.exists(wad):
+        wad = os.path.join(inputs, "levels-32.wad")
+    levels = " ".join(f"MAP{m:02d}" for m in range(1, 33))
+    loop = f"sh -c 'for m in {levels}; do {program} {wad} $m; done'"
+    places = [("disk", tempfile.gettempdir())]
+    if os.path.isdir("/dev/shm"):
+        places.append(("tmpfs", "/dev/shm"))
+    print(f"all levels of {os.path.basename(wad)}: {'where':6} {'/A ms':>8} {'32 runs ms':>11} {'speed-up':>9}")
+    for place, top in places:
+        scratch = tempfile.mkdtemp(prefix="veskar-bench-", dir=top)
+        shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
+        one, many = hyperfine([f"{program} {wad} /A", loop], runs, scratch)
+        print(f"{'':{len(os.path.basename(wad)) + 16}}{place:6} {one * 1000:8.2f} {many * 1000:11.2f} "
+              f"{many / one:8.1f}x (target >= 5)")
+        if place == "disk":
+            memory = peak_kib([program, wad, "/A"], scratch) - peak_kib([program, wad, "MAP01"], scratch)
+        shutil.rmtree(scratch)
+    print(f"all levels: peak memory of /A - one level {memory:+.0f} KiB (target within 256)")
 
 
 if __name__ == "__main__":
