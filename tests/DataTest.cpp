@@ -102,7 +102,7 @@ TEST_P(ShippedDefinitions, MatchTheReferenceFiguresForEveryType) {
   EXPECT_EQ(seen.size(), reference.size()) << "every reference type is defined";
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, ShippedDefinitions, ::testing::Values("doom", "hexen"));
+INSTANTIATE_TEST_SUITE_P(Games, ShippedDefinitions, ::testing::Values("doom", "heretic", "hexen"));
 
 TEST(BundledSample, EveryTypeButTheDeliberateUnknownIsKnown) {
   struct Level {

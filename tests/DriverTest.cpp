@@ -22,7 +22,7 @@ class DriverTest : public ProgramTest {
   RunResult runWithoutOutput(const std::vector<std::string>& arguments) {
     RunResult result = run(arguments);
     std::vector<std::string> expected{"level.wad"};
-    if (std::filesystem::exists(dir / "veskar3x.dat")) expected.push_back("veskar3x.dat");
+    if (std::filesystem::exists(std::filesystem::symlink_status(dir / "veskar3x.dat"))) expected.push_back("veskar3x.dat");
     EXPECT_EQ(dir.fileNames(), expected);
     return result;
   }
@@ -83,7 +83,7 @@ TEST_P(DriverTest, LevelLookupMessages) {
 TEST_P(DriverTest, DefinitionFileFaults) {
   const std::string found = kBannerLine + kOpened + "Level Address Found\nTHINGS Entry Found\n";
   struct Case {
-    std::string file;  // absent when empty
+    std::string file;  // a link to nothing when empty: there, but it cannot be opened
     std::string console;
   } cases[] = {
       {"", "veskar3x.dat File Open Error\n\n"},
@@ -94,6 +94,7 @@ TEST_P(DriverTest, DefinitionFileFaults) {
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "veskar3x.dat");
     if (!c.file.empty()) writeFile(dir / "veskar3x.dat", c.file);
+    else std::filesystem::create_symlink("missing.dat", dir / "veskar3x.dat");
     RunResult result = runWithoutOutput({"level.wad", "map01"});
     EXPECT_EQ(result.console, found + c.console);
     EXPECT_EQ(result.status, 1);
@@ -114,7 +115,8 @@ TEST_P(DriverTest, TooManyDefinitions) {
 TEST_P(DriverTest, EarlyEndsLeaveEarlierOutputFilesAlone) {
   writeFile(dir / "MAP01.txt", "old report");
   writeFile(dir / "thingdat.txt", "old listing");
-  RunResult result = run({"level.wad", "map01"});  // no definition file
+  writeFile(dir / "veskar3x.dat", "Imp\n3001 0 0 0 60\n");  // unterminated
+  RunResult result = run({"level.wad", "map01"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(readFile(dir / "MAP01.txt"), "old report");
   EXPECT_EQ(readFile(dir / "thingdat.txt"), "old listing");

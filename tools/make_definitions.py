@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the shipped definition files data/doom/veskar3x.dat and
-data/hexen/veskar3x.dat from the reference figures in data/thing-values.csv.
+"""Writes the shipped definition files data/doom/veskar3x.dat,
+data/heretic/veskar3x.dat and data/hexen/veskar3x.dat from the reference
+figures in data/thing-values.csv.
 
 Run from the repository's top directory: python3 tools/make_definitions.py
 """
@@ -15,6 +16,7 @@ SHORT_NAMES = {
     "Heavy Weapon Dude (Chaingunner)": "Chaingunner (Heavy Weapon)",
     "Stalker leader (missile-firing)": "Stalker leader (missiles)",
     "Hammer of Retribution (Fighter)": "Hammer of Retribution (F)",
+    "D'Sparil (riding Chaos Serpent)": "D'Sparil (on Chaos Serpent)",
 }
 
 CATEGORY_ORDER = [
@@ -47,6 +49,31 @@ HEADERS = {
 # Things that carry no value (player starts, deathmatch starts, teleport
 # destinations, decorations) start with "*": they are known, so they are not
 # reported as unknown, but they stay out of the detailed list.
+""",
+    "heretic": """\
+# veskar3x.dat for Heretic: every thing type a map can place. Heretic levels
+# are in the Doom map format: use this file with veskar.
+#
+# Each entry is a description line and a numbers line:
+#   type  health  armor  ammo  points
+# and the file ends with a line that starts with "!".
+#
+# The scale, from the game's own rules and the same as the Doom file's:
+#   health  the health the item gives when picked up (crystal vial 10, quartz
+#           flask 25; artifacts when they are used);
+#   armor   the armor points it gives (silver shield 100, enchanted shield
+#           200);
+#   ammo    the damage its ammunition deals, on average and rounded, with the
+#           weapon that fires it: a wand crystal 10.5, an ethereal arrow 54, a
+#           claw orb 18, a hellstaff rune 13.5, a flame orb 218, a mace
+#           sphere 10.97. A weapon counts the ammunition it gives; the bag of
+#           holding its whole load. So ammo and points are in the same unit:
+#           damage.
+#   points  a monster's hit points (its spawn health); 0 for everything else.
+#
+# Things that carry no value (player starts, deathmatch starts, teleport
+# destinations, sounds and decorations) start with "*": they are known, so
+# they are not reported as unknown, but they stay out of the detailed list.
 """,
     "hexen": """\
 # veskar3x.dat for Hexen: every thing type a map can place.
@@ -107,7 +134,7 @@ def write(game, rows):
 def main():
     with open(TOP / "data" / "thing-values.csv", newline="") as f:
         rows = list(csv.DictReader(line for line in f if not line.startswith("#")))
-    for game in ("doom", "hexen"):
+    for game in ("doom", "heretic", "hexen"):
         write(game, [r for r in rows if r["game"] == game])
 
 

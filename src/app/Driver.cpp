@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "app/RunContext.h"
@@ -179,7 +180,8 @@ int writeLevelFiles(RunContext& run) {
 }
 
 int loadTheDefinitions(RunContext& run) {
-  LoadResult loaded = loadDefinitions(run.definitions, run.console, run.definitionsIdentity);
+  const BuiltinTable builtin = run.format == MapFormat::Doom ? BuiltinTable::Doom : BuiltinTable::Hexen;
+  LoadResult loaded = loadDefinitions(run.definitions, run.console, run.definitionsIdentity, builtin);
   return loaded == LoadResult::Loaded ? kStatusDone : kStatusFailed;
 }
 
@@ -266,8 +268,24 @@ int analyseAllLevels(RunContext& run) {
   return anySkipped ? kStatusFailed : kStatusDone;
 }
 
+// "--help", "-h", "/?" and "--version", alone on the command line.
+std::optional<int> answerQuestion(MapFormat format, std::string_view argument, std::FILE* console) {
+  if (argument == "--help" || argument == "-h" || argument == "/?") {
+    writeUsage(console);
+    return kStatusDone;
+  }
+  if (argument == "--version") {
+    consolePrint(console, "%s %s\n", format == MapFormat::Doom ? "veskar" : "veskarhx", VESKAR_VERSION);
+    return kStatusDone;
+  }
+  return std::nullopt;
+}
+
 int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
   consoleLine(console, kBanner);
+  if (argc == 2) {
+    if (auto status = answerQuestion(format, argv[1], console)) return *status;
+  }
   if (argc != 3) {
     writeUsage(console);
     return kStatusFailed;

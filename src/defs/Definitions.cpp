@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "defs/IntScanner.h"
+#include "defs/BuiltinDefinitions.h"
 #include "io/Console.h"
 #include "io/Files.h"
 
@@ -18,6 +19,7 @@ constexpr std::size_t kLineChars = 254;
 class DosTextReader {
  public:
   explicit DosTextReader(std::FILE* in) : in_(in) {}
+  explicit DosTextReader(std::string_view bytes) : bytes_(bytes) {}
 
   int get() {
     if (pushedBack_ != EOF) {
@@ -27,7 +29,7 @@ class DosTextReader {
     }
     if (ended_) return EOF;
     int c;
-    do c = std::getc(in_);
+    do c = nextByte();
     while (c == '\r');
     if (c == EOF || c == kCtrlZ) {
       ended_ = true;
@@ -53,7 +55,15 @@ class DosTextReader {
   }
 
  private:
-  std::FILE* in_;
+  int nextByte() {
+    if (in_) return std::getc(in_);
+    if (next_ == bytes_.size()) return EOF;
+    return static_cast<unsigned char>(bytes_[next_++]);
+  }
+
+  std::FILE* in_ = nullptr;
+  std::string_view bytes_;  // read from memory when there is no file
+  std::size_t next_ = 0;
   int pushedBack_ = EOF;
   bool ended_ = false;
 };
@@ -89,10 +99,7 @@ bool scanNumbers(const LineBuffer& line, ThingDef& def) {
   return true;
 }
 
-}  // namespace
-
-LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console) {
-  DosTextReader reader(in);
+LoadResult readDefinitions(DosTextReader& reader, DefinitionTable& table, std::FILE* console) {
   LineBuffer descriptionLine = {};
   LineBuffer scratch = {};
   for (;;) {
@@ -127,8 +134,25 @@ LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* con
   }
 }
 
+}  // namespace
+
+LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console) {
+  DosTextReader reader(in);
+  return readDefinitions(reader, table, console);
+}
+
+LoadResult readDefinitions(std::string_view bytes, DefinitionTable& table, std::FILE* console) {
+  DosTextReader reader(bytes);
+  return readDefinitions(reader, table, console);
+}
+
 LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
-                           std::optional<FileIdentity>& source) {
+                           std::optional<FileIdentity>& source, BuiltinTable builtin) {
+  if (!entryExists(kDefinitionFileName)) {
+    consolePrint(console, "%s not found: using the built-in %s definitions\n", kDefinitionFileName,
+                 builtinTableName(builtin));
+    return readDefinitions(builtinDefinitions(builtin), table, console);
+  }
   InputFile in = openForReading(kDefinitionFileName);
   if (!in) {
     consolePrint(console, "%s File Open Error\n\n", kDefinitionFileName);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <optional>
 
+#include <string_view>
+
+#include "defs/BuiltinDefinitions.h"
 #include "io/Files.h"
 #include "io/SkillGroup.h"
 
@@ -36,10 +39,13 @@ enum class LoadResult { Loaded, OpenFailed, Unterminated, BadNumbersLine, TooMan
 // Reads the definition file from `in` (opened in binary mode) into the table.
 // On a fault its console message is printed and the result names it.
 LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console);
+// The same from the file's bytes in memory.
+LoadResult readDefinitions(std::string_view bytes, DefinitionTable& table, std::FILE* console);
 
 // Opens "veskar3x.dat" in the current directory and reads it; `source` then
-// tells which file it was, so that no output can overwrite it.
+// tells which file it was, so that no output can overwrite it. When the
+// directory holds no entry of that name at all, the built-in table is read.
 LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
-                           std::optional<FileIdentity>& source);
+                           std::optional<FileIdentity>& source, BuiltinTable builtin);
 
 }  // namespace veskar
