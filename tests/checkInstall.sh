@@ -10,18 +10,33 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
 for f in bin/veskar bin/veskarhx share/veskar/doom/veskar3x.dat share/veskar/hexen/veskar3x.dat \
-         share/veskar/sample.wad share/man/man1/veskar.1 share/man/man1/veskarhx.1; do
+         share/veskar/heretic/veskar3x.dat share/veskar/sample.wad share/man/man1/veskar.1 \
+         share/man/man1/veskarhx.1 share/doc/veskar/README.md share/doc/veskar/LICENSE; do
   if [ ! -f "$prefix/$f" ]; then echo "missing from the installed tree: $f"; status=1; fi
 done
 for f in bin/veskar bin/veskarhx; do
   [ -x "$prefix/$f" ] || { echo "not executable: $f"; status=1; }
 done
-warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/veskar.1" 2>&1 >/dev/null)
-if [ -n "$warnings" ]; then echo "man page warnings: $warnings"; status=1; fi
-rendered=$(MANWIDTH=80 man -l "$prefix/share/man/man1/veskar.1" 2>/dev/null)
-for section in SYNOPSIS MODES "THE DEFINITION FILE" FILES "EXIT STATUS" EXAMPLES; do
-  echo "$rendered" | grep -q "^$section" || { echo "man page lacks $section"; status=1; }
+# Both pages open from anywhere, with no warning, and name the installed files.
+for page in veskar.1 veskarhx.1; do
+  warnings=$(cd / && MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then echo "$page warnings: $warnings"; status=1; fi
+  rendered=$(cd / && MANWIDTH=200 man -l "$prefix/share/man/man1/$page" 2>/dev/null)
+  for section in SYNOPSIS MODES "UDMF LEVELS" "THE DEFINITION FILE" FILES "EXIT STATUS" SAFETY EXAMPLES; do
+    echo "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
+  done
+  echo "$rendered" | grep -q "$prefix/share/veskar/heretic/veskar3x.dat" ||
+    { echo "$page does not name the installed Heretic table"; status=1; }
 done
+# The installed program in an empty directory: the built-in definitions.
+if [ -f /usr/share/games/doom/freedoom2.wad ]; then
+  empty="$prefix/empty"
+  mkdir "$empty"
+  out=$(cd "$empty" && "$prefix/bin/veskar" /usr/share/games/doom/freedoom2.wad map01) ||
+    { echo "installed veskar failed on freedoom2.wad MAP01"; status=1; }
+  echo "$out" | grep -q "using the built-in Doom definitions" || { echo "no built-in definitions"; status=1; }
+  [ -f "$empty/MAP01.sum" ] || { echo "no MAP01.sum"; status=1; }
+fi
 for run in "veskar doom MAP01" "veskarhx hexen MAP02"; do
   set -- $run
   work="$prefix/run-$2"

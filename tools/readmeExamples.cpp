@@ -1,0 +1,177 @@
+// Keeps the README's examples true.
+//
+//   readmeExamples check  SOURCE_DIR BUILD_DIR   compares every example block
+//                                                with a fresh run and runs the
+//                                                "try" lines in order
+//   readmeExamples update SOURCE_DIR BUILD_DIR   rewrites the example blocks
+//
+// An example block is a fenced block right after a line
+//   <!-- example: PROGRAM WAD ARGUMENT FILE [LINES] -->
+// PROGRAM is veskar or veskarhx; WAD is sample.wad (the bundled sample) or
+// freedoom2.wad (Debian's freedoom package; skipped when it is missing);
+// FILE is an output file or "console"; LINES, when given, how many of its
+// first lines are shown. The run is made in a scratch directory without
+// veskar3x.dat. Files are shown with LF line ends and without form feeds.
+//
+// The "try" block is the fenced block after a line "<!-- try: ... -->"; each
+// line must exit 0 unless its comment says "exits N". The line
+// "<!-- try leaves: FILE... -->" after it names files the lines must leave.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+int runShell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+}
+
+struct Example {
+  std::string program, wad, argument, file;
+  int lines = -1;
+};
+
+// The shown text of an example, or nothing when its WAD is not installed.
+std::optional<std::string> produce(const Example& e, const fs::path& source, const fs::path& build) {
+  fs::path wad = e.wad == "sample.wad" ? source / "data" / "sample" / "sample.wad"
+                                       : fs::path("/usr/share/games/doom") / e.wad;
+  if (!fs::exists(wad)) return std::nullopt;
+  fs::path scratch = fs::temp_directory_path() / ("veskar-readme-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  fs::copy_file(wad, scratch / e.wad);
+  runShell("cd " + shellQuoted(scratch.string()) + " && " + shellQuoted((build / e.program).string()) + " " +
+           shellQuoted(e.wad) + " " + shellQuoted(e.argument) + " > console.txt");
+  std::string text = readFile(scratch / (e.file == "console" ? "console.txt" : e.file));
+  fs::remove_all(scratch);
+  std::string shown;
+  for (char c : text) {
+    if (c != '\r' && c != '\f') shown += c;
+  }
+  if (e.lines >= 0) {
+    std::vector<std::string> all = splitLines(shown);
+    shown.clear();
+    for (int i = 0; i < e.lines && i < static_cast<int>(all.size()); ++i) shown += all[static_cast<std::size_t>(i)] + "\n";
+  }
+  return shown;
+}
+
+// Runs the try lines; false when one exits otherwise than it says.
+bool runTryLines(const std::vector<std::string>& lines, const std::vector<std::string>& leaves,
+                 const fs::path& source, const fs::path& build) {
+  fs::path scratch = fs::temp_directory_path() / ("veskar-readme-try-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "data");
+  fs::copy(source / "data", scratch / "data", fs::copy_options::recursive);
+  fs::create_directory_symlink(build, scratch / "build");
+  std::string script = "cd " + shellQuoted(scratch.string()) + " || exit 99\n";
+  static const std::regex exits(R"(#.*exits ([0-9]+))");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::smatch m;
+    int expected = std::regex_search(lines[i], m, exits) ? std::stoi(m[1]) : 0;
+    script += "{\n" + lines[i] + "\n} >/dev/null\nstatus=$?\nif [ $status -ne " + std::to_string(expected) +
+              " ]; then echo \"README try line " + std::to_string(i + 1) + " exited $status\"; exit 1; fi\n";
+  }
+  for (const std::string& file : leaves) {
+    script += "[ -f " + shellQuoted(file) + " ] || { echo \"README try lines left no " + file + "\"; exit 1; }\n";
+  }
+  fs::path scriptPath = scratch / "try.sh";
+  std::ofstream(scriptPath) << script;
+  bool ok = runShell("bash " + shellQuoted(scriptPath.string())) == 0;
+  fs::remove_all(scratch);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: readmeExamples check|update SOURCE_DIR BUILD_DIR\n";
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const fs::path source = fs::absolute(argv[2]), build = fs::absolute(argv[3]);
+  std::vector<std::string> lines = splitLines(readFile(source / "README.md"));
+  static const std::regex exampleMarker(R"(<!-- example: (\S+) (\S+) (\S+) (\S+)(?: ([0-9]+))? -->)");
+  static const std::regex leavesMarker(R"(<!-- try leaves: (.*) -->)");
+  std::vector<std::string> out;
+  int failures = 0, checked = 0, skipped = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out.push_back(lines[i]);
+    std::smatch m;
+    const bool isTry = lines[i].rfind("<!-- try: ", 0) == 0;
+    if (!isTry && !std::regex_match(lines[i], m, exampleMarker)) continue;
+    if (i + 1 >= lines.size() || lines[i + 1].rfind("```", 0) != 0) {
+      std::cerr << "README line " << i + 1 << ": no fenced block after the marker\n";
+      return 1;
+    }
+    std::size_t end = i + 2;
+    while (end < lines.size() && lines[end] != "```") ++end;
+    std::string block;
+    for (std::size_t k = i + 2; k < end; ++k) block += lines[k] + "\n";
+    if (isTry) {
+      std::vector<std::string> commands = splitLines(block), leaves;
+      if (end + 1 < lines.size() && std::regex_match(lines[end + 1], m, leavesMarker)) {
+        std::istringstream names(m[1].str());
+        for (std::string name; names >> name;) leaves.push_back(name);
+      }
+      if (mode == "check" && !runTryLines(commands, leaves, source, build)) ++failures;
+      continue;  // the block stays as it is
+    }
+    Example e{m[1], m[2], m[3], m[4], m[5].matched ? std::stoi(m[5]) : -1};
+    std::optional<std::string> shown = produce(e, source, build);
+    if (!shown) {
+      ++skipped;
+      continue;
+    }
+    ++checked;
+    if (mode == "check" && *shown != block) {
+      std::cerr << "README line " << i + 1 << ": the example differs from a fresh run of " << e.program << " "
+                << e.wad << " " << e.argument << " (" << e.file << ")\n";
+      ++failures;
+    }
+    out.push_back(lines[i + 1]);
+    for (const std::string& line : splitLines(*shown)) out.push_back(line);
+    i = end - 1;
+  }
+  if (mode == "update") {
+    std::ofstream readme(source / "README.md", std::ios::binary);
+    for (const std::string& line : out) readme << line << "\n";
+  }
+  std::cout << checked << " README examples " << (mode == "update" ? "written" : "checked") << ", " << skipped
+            << " skipped (WAD not installed), " << failures << " failed\n";
+  return failures ? 1 : 0;
+}
