@@ -149,7 +149,7 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
     }
     expected += std::string("Writing data to ") + level + ".txt\nWriting data to " + level + ".sum\n";
   }
-  expected += "Writing data to all-levels.sum\nWriting data to all-levels.csv\n";
+  expected += "Writing data to all-levels.sum\nWriting data to all-levels.csv\nWriting data to all-levels.html\n";
   EXPECT_EQ(result.console, expected);
   EXPECT_EQ(result.status, hexen ? 0 : 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "MAP03.txt") && !hexen);

@@ -25,7 +25,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,10 +97,10 @@ bool runTryLines(const std::vector<std::string>& lines, const std::vector<std::s
   fs::copy(source / "data", scratch / "data", fs::copy_options::recursive);
   fs::create_directory_symlink(build, scratch / "build");
   std::string script = "cd " + shellQuoted(scratch.string()) + " || exit 99\n";
-  static const std::regex exits(R"(#.*exits ([0-9]+))");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::smatch m;
-    int expected = std::regex_search(lines[i], m, exits) ? std::stoi(m[1]) : 0;
+    const std::size_t comment = lines[i].find('#');
+    const std::size_t says = comment == std::string::npos ? comment : lines[i].find("exits ", comment);
+    const int expected = says == std::string::npos ? 0 : std::atoi(lines[i].c_str() + says + 6);
     script += "{\n" + lines[i] + "\n} >/dev/null\nstatus=$?\nif [ $status -ne " + std::to_string(expected) +
               " ]; then echo \"README try line " + std::to_string(i + 1) + " exited $status\"; exit 1; fi\n";
   }
@@ -115,6 +114,19 @@ bool runTryLines(const std::vector<std::string>& lines, const std::vector<std::s
   return ok;
 }
 
+// The words of a marker line "<!-- NAME: WORDS... -->", or nothing.
+std::optional<std::vector<std::string>> markerWords(const std::string& line, const std::string& name) {
+  const std::string start = "<!-- " + name + ": ", end = " -->";
+  if (line.rfind(start, 0) != 0 || line.size() < start.size() + end.size() ||
+      line.compare(line.size() - end.size(), end.size(), end) != 0) {
+    return std::nullopt;
+  }
+  std::istringstream in(line.substr(start.size(), line.size() - start.size() - end.size()));
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,15 +137,13 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const fs::path source = fs::absolute(argv[2]), build = fs::absolute(argv[3]);
   std::vector<std::string> lines = splitLines(readFile(source / "README.md"));
-  static const std::regex exampleMarker(R"(<!-- example: (\S+) (\S+) (\S+) (\S+)(?: ([0-9]+))? -->)");
-  static const std::regex leavesMarker(R"(<!-- try leaves: (.*) -->)");
   std::vector<std::string> out;
   int failures = 0, checked = 0, skipped = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out.push_back(lines[i]);
-    std::smatch m;
     const bool isTry = lines[i].rfind("<!-- try: ", 0) == 0;
-    if (!isTry && !std::regex_match(lines[i], m, exampleMarker)) continue;
+    const auto words = markerWords(lines[i], "example");
+    if (!isTry && !(words && (words->size() == 4 || words->size() == 5))) continue;
     if (i + 1 >= lines.size() || lines[i + 1].rfind("```", 0) != 0) {
       std::cerr << "README line " << i + 1 << ": no fenced block after the marker\n";
       return 1;
@@ -144,14 +154,12 @@ int main(int argc, char** argv) {
     for (std::size_t k = i + 2; k < end; ++k) block += lines[k] + "\n";
     if (isTry) {
       std::vector<std::string> commands = splitLines(block), leaves;
-      if (end + 1 < lines.size() && std::regex_match(lines[end + 1], m, leavesMarker)) {
-        std::istringstream names(m[1].str());
-        for (std::string name; names >> name;) leaves.push_back(name);
-      }
+      if (end + 1 < lines.size()) leaves = markerWords(lines[end + 1], "try leaves").value_or(leaves);
       if (mode == "check" && !runTryLines(commands, leaves, source, build)) ++failures;
       continue;  // the block stays as it is
     }
-    Example e{m[1], m[2], m[3], m[4], m[5].matched ? std::stoi(m[5]) : -1};
+    const std::vector<std::string>& w = *words;
+    Example e{w[0], w[1], w[2], w[3], w.size() == 5 ? std::stoi(w[4]) : -1};
     std::optional<std::string> shown = produce(e, source, build);
     if (!shown) {
       ++skipped;

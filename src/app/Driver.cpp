@@ -12,6 +12,7 @@
 #include "io/ByteReader.h"
 #include "io/Console.h"
 #include "report/AllLevels.h"
+#include "report/Page.h"
 #include "udmf/ThingReader.h"
 
 namespace veskar {
@@ -223,13 +224,17 @@ void resetLevelTables(RunContext& run) {
   run.totals = SkillTotals();
 }
 
-int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWriter&, const std::vector<LevelRow>&)) {
+int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWriter&, const RunContext&)) {
   consolePrint(run.console, "Writing data to %s\n", fileName);
   DosWriter& out = run.summary;
   if (int status = openOutput(run, out, fileName, "Output File Open Error: %s\n\n")) return status;
-  write(out, run.levelRows);
+  write(out, run);
   return out.close() ? kStatusDone : writeFailed(run, fileName);
 }
+
+void writeSummaries(DosWriter& out, const RunContext& run) { writeAllLevelsSummary(out, run.levelRows); }
+void writeCsv(DosWriter& out, const RunContext& run) { writeAllLevelsCsv(out, run.levelRows); }
+void writePage(DosWriter& out, const RunContext& run) { writeAllLevelsPage(out, run.wadPath, run.levelRows); }
 
 // Every level of the WAD in directory order, each as a one-level run would
 // analyse it from its lump lookup on; a level error skips the level.
@@ -262,8 +267,9 @@ int analyseAllLevels(RunContext& run) {
     if (!run.listing.close()) return writeFailed(run, kListingFileName);
   }
   if (!run.levelRows.empty()) {
-    if (int status = writeWadWideFile(run, "all-levels.sum", writeAllLevelsSummary)) return status;
-    if (int status = writeWadWideFile(run, "all-levels.csv", writeAllLevelsCsv)) return status;
+    if (int status = writeWadWideFile(run, "all-levels.sum", writeSummaries)) return status;
+    if (int status = writeWadWideFile(run, "all-levels.csv", writeCsv)) return status;
+    if (int status = writeWadWideFile(run, "all-levels.html", writePage)) return status;
   }
   return anySkipped ? kStatusFailed : kStatusDone;
 }

@@ -37,24 +37,35 @@ void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows) {
   for (const LevelRow& row : rows) writeSummaryLine(out, row.name, row.totals);
 }
 
-void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows) {
-  out.write("level,format,group,things,health,armor,ammo,points,health_per_point,armor_per_point,"
-            "ammo_per_point\n");
+std::vector<std::string> csvHeader() {
+  return {"level", "format", "group", "things", "health", "armor", "ammo", "points",
+          "health_per_point", "armor_per_point", "ammo_per_point"};
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::vector<LevelRow>& rows) {
+  std::vector<std::vector<std::string>> table;
   for (const LevelRow& row : rows) {
-    for (int group = 0; group < kSkillGroups && !out.failed(); ++group) {
+    for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
-      writeField(out, row.name);
       const int64_t points = sums.pointsWereZero ? 0 : sums.points;
-      std::string fields;
-      for (const std::string& field :
-           {std::string(row.format), std::string(kGroupNames[group]), std::to_string(row.things[group]),
-            std::to_string(sums.health), std::to_string(sums.armor), std::to_string(sums.ammo),
-            std::to_string(points), ratioField(sums.health, sums), ratioField(sums.armor, sums),
-            ratioField(sums.ammo, sums)}) {
-        fields.append(",").append(field);
-      }
-      out.write(fields.append("\n"));
+      table.push_back({row.name, row.format, kGroupNames[group], std::to_string(row.things[group]),
+                       std::to_string(sums.health), std::to_string(sums.armor), std::to_string(sums.ammo),
+                       std::to_string(points), ratioField(sums.health, sums), ratioField(sums.armor, sums),
+                       ratioField(sums.ammo, sums)});
     }
+  }
+  return table;
+}
+
+void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows) {
+  std::vector<std::vector<std::string>> table = csvRows(rows);
+  table.insert(table.begin(), csvHeader());
+  for (const std::vector<std::string>& row : table) {
+    for (std::size_t i = 0; i < row.size() && !out.failed(); ++i) {
+      if (i > 0) out.write(",");
+      writeField(out, row[i]);
+    }
+    out.write("\n");
   }
 }
 

@@ -23,4 +23,8 @@ void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows);
 // "all-levels.csv" (RFC 4180): a header row and three rows per level.
 void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows);
 
+// The CSV's cells: its header, and its rows.
+std::vector<std::string> csvHeader();
+std::vector<std::vector<std::string>> csvRows(const std::vector<LevelRow>& rows);
+
 }  // namespace veskar

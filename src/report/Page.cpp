@@ -1,0 +1,131 @@
+#include "report/Page.h"
+
+#include <algorithm>
+#include <string>
+
+#include "io/Format.h"
+#include "report/Svg.h"
+
+namespace veskar {
+
+namespace {
+
+constexpr const char* kGroupLabels[kSkillGroups] = {"1+2", "3", "4"};
+constexpr const char* kGroupTitles[kSkillGroups] = {"skills 1+2", "skill 3", "skill 4"};
+
+// Chart geometry, in SVG units.
+constexpr double kLeft = 56, kTop = 34, kPlotHeight = 180, kLabelRoom = 64;
+constexpr double kBarWidth = 7, kGroupGap = 9;
+
+constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 1.5em auto; max-width: 62em; padding: 0 1em; }
+h1 { font-size: 1.35em; margin-bottom: 0.2em; }
+h2 { font-size: 1.1em; margin: 1.6em 0 0.3em; }
+p { margin: 0.3em 0; line-height: 1.35; }
+svg { display: block; width: 100%; height: auto; }
+svg text { font-family: sans-serif; fill: #222; }
+.g0 { fill: #2b6cb0; } .g1 { fill: #d69e2e; } .g2 { fill: #c53030; }
+.tick { font-size: 10px; } .label { font-size: 10px; } .legend { font-size: 11px; }
+.nopoints { font-size: 8px; fill: #777; }
+.grid { stroke: #ddd; stroke-width: 1; } .zero, .axis { stroke: #555; stroke-width: 1; }
+table { border-collapse: collapse; font-size: 0.8em; margin-top: 0.5em; }
+th, td { border: 1px solid #bbb; padding: 0.15em 0.45em; text-align: right; }
+th { background: #eee; }
+td:nth-child(-n+3) { text-align: left; }
+@media print { body { margin: 0; max-width: none; } h2 { break-after: avoid; } svg, tr { break-inside: avoid; } }
+)";
+
+struct Ratio {
+  const char* title;
+  const char* column;
+  int64_t GroupTotals::*sum;
+};
+
+constexpr Ratio kRatios[] = {{"Health per point", "health_per_point", &GroupTotals::health},
+                             {"Armor per point", "armor_per_point", &GroupTotals::armor},
+                             {"Ammo per point", "ammo_per_point", &GroupTotals::ammo}};
+
+double ratioOf(const GroupTotals& sums, const Ratio& ratio) {
+  return static_cast<double>(sums.*ratio.sum) / static_cast<double>(sums.points);
+}
+
+void writeLegend(std::string& svg, double x) {
+  for (int group = 0; group < kSkillGroups; ++group) {
+    const double at = x + group * 64;
+    svgRect(svg, at, 10, 10, 10, std::string("g") + std::to_string(group), "");
+    svgText(svg, at + 14, 19, std::string("skill ") + kGroupLabels[group], "legend");
+  }
+}
+
+std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
+  double lo = 0, hi = 0;
+  for (const LevelRow& row : rows) {
+    for (const GroupTotals& sums : row.totals.groups) {
+      if (sums.pointsWereZero) continue;
+      lo = std::min(lo, ratioOf(sums, ratio));
+      hi = std::max(hi, ratioOf(sums, ratio));
+    }
+  }
+  const Scale scale = niceScale(lo, hi, kTop, kTop + kPlotHeight);
+  const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
+  const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
+  const double width = std::max(480.0, plotEnd + 16);
+  const double height = kTop + kPlotHeight + kLabelRoom;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + coordinate(width) + " " +
+                    coordinate(height) + "\" role=\"img\" aria-label=\"" + escapeText(ratio.title) +
+                    " of every level, per skill group\">\n";
+  writeLegend(svg, kLeft);
+  svgAxis(svg, scale, kLeft, plotEnd);
+  const double zero = scale.y(0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double groupX = kLeft + kGroupGap + groupWidth * static_cast<double>(i);
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
+      const double x = groupX + group * kBarWidth;
+      const std::string what = rows[i].name + ", " + kGroupTitles[group] + ": ";
+      if (sums.pointsWereZero) {
+        svgText(svg, x + kBarWidth - 1, zero - 3, "no points", "nopoints", "start", -90, what + "no points");
+        continue;
+      }
+      const double y = scale.y(ratioOf(sums, ratio));
+      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), std::string("g") + std::to_string(group),
+              what + fixed2(ratioOf(sums, ratio)));
+    }
+    const double labelX = groupX + kSkillGroups * kBarWidth / 2;
+    svgText(svg, labelX, kTop + kPlotHeight + 12, rows[i].name, "label", "end", -45);
+  }
+  return svg + "</svg>\n";
+}
+
+std::string table(const std::vector<LevelRow>& rows) {
+  std::string html = "<table>\n<thead><tr>";
+  for (const std::string& name : csvHeader()) html += "<th>" + escapeText(name) + "</th>";
+  html += "</tr></thead>\n<tbody>\n";
+  for (const std::vector<std::string>& row : csvRows(rows)) {
+    html += "<tr>";
+    for (const std::string& cell : row) html += "<td>" + escapeText(cell) + "</td>";
+    html += "</tr>\n";
+  }
+  return html + "</tbody>\n</table>\n";
+}
+
+}  // namespace
+
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vector<LevelRow>& rows) {
+  const std::string wad = escapeText(wadPath);
+  const std::string levels = std::to_string(rows.size()) + (rows.size() == 1 ? " level" : " levels");
+  out.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Balance of " + wad +
+            "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n");
+  out.write("<h1>Balance of " + wad + "</h1>\n<p>" + levels +
+            " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
+            "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
+            "player little of that for the monsters it has. Hold the pointer over a bar for its value. "
+            "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
+  for (const Ratio& ratio : kRatios) {
+    if (out.failed()) return;
+    out.write(std::string("<h2>") + ratio.title + "</h2>\n" + chart(ratio, rows));
+  }
+  out.write("<h2>The figures</h2>\n<p>The rows of all-levels.csv: ratios are empty where a group has no points."
+            "</p>\n" + table(rows) + "</body>\n</html>\n");
+}
+
+}  // namespace veskar
