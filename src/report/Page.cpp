@@ -27,6 +27,7 @@ svg text { font-family: sans-serif; fill: #222; }
 .tick { font-size: 10px; } .label { font-size: 10px; } .legend { font-size: 11px; }
 .nopoints { font-size: 8px; fill: #777; }
 .grid { stroke: #ddd; stroke-width: 1; } .zero, .axis { stroke: #555; stroke-width: 1; }
+.cut { stroke: #fff; stroke-width: 2; } svg text.cutvalue { font-size: 7px; fill: #fff; }
 table { border-collapse: collapse; font-size: 0.8em; margin-top: 0.5em; }
 th, td { border: 1px solid #bbb; padding: 0.15em 0.45em; text-align: right; }
 th { background: #eee; }
@@ -56,23 +57,42 @@ void writeLegend(std::string& svg, double x) {
   }
 }
 
+// The top of a chart's axis: the largest value, unless a few values stand
+// far above the rest; then four times the upper quartile, so that the small
+// bars stay readable and the tall ones are drawn cut, with their value.
+double axisTop(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const double largest = values.back();
+  const double quartile = values[(values.size() * 3) / 4];
+  return quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
+}
+
 std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
-  double lo = 0, hi = 0;
-  for (const LevelRow& row : rows) {
-    for (const GroupTotals& sums : row.totals.groups) {
+  double lo = 0;
+  std::vector<double> values;
+  // Per group, the level with the lowest ratio: the first of equals.
+  int lowest[kSkillGroups] = {-1, -1, -1};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
       if (sums.pointsWereZero) continue;
-      lo = std::min(lo, ratioOf(sums, ratio));
-      hi = std::max(hi, ratioOf(sums, ratio));
+      const double v = ratioOf(sums, ratio);
+      lo = std::min(lo, v);
+      values.push_back(v);
+      if (lowest[group] < 0 ||
+          v < ratioOf(rows[static_cast<std::size_t>(lowest[group])].totals.groups[static_cast<std::size_t>(group)], ratio)) {
+        lowest[group] = static_cast<int>(i);
+      }
     }
   }
-  const Scale scale = niceScale(lo, hi, kTop, kTop + kPlotHeight);
+  const Scale scale = niceScale(lo, axisTop(values), kTop, kTop + kPlotHeight);
   const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
   const double width = std::max(480.0, plotEnd + 16);
   const double height = kTop + kPlotHeight + kLabelRoom;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + coordinate(width) + " " +
-                    coordinate(height) + "\" role=\"img\" aria-label=\"" + escapeText(ratio.title) +
-                    " of every level, per skill group\">\n";
+  std::string svg = "<svg viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
+                    "\" role=\"img\" aria-label=\"" + escapeText(ratio.title) + " of every level, per skill group\">\n";
   writeLegend(svg, kLeft);
   svgAxis(svg, scale, kLeft, plotEnd);
   const double zero = scale.y(0);
@@ -86,12 +106,23 @@ std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
         svgText(svg, x + kBarWidth - 1, zero - 3, "no points", "nopoints", "start", -90, what + "no points");
         continue;
       }
-      const double y = scale.y(ratioOf(sums, ratio));
-      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), std::string("g") + std::to_string(group),
-              what + fixed2(ratioOf(sums, ratio)));
+      const double v = ratioOf(sums, ratio);
+      const std::string cls = std::string("g") + std::to_string(group);
+      const bool cut = v > scale.hi;
+      const double y = cut ? scale.top : scale.y(v);
+      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), cls, what + fixed2(v));
+      if (cut) {
+        // A white break near the top, and the value written up the bar.
+        svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
+        svgText(svg, x + kBarWidth / 2 + 2.5, scale.top + 2, fixed2(v), "cutvalue", "end", -90);
+      }
+      if (lowest[group] == static_cast<int>(i)) {
+        svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
+                  std::string("lowest ") + ratio.title + " on " + kGroupTitles[group] + ": " + rows[i].name);
+      }
     }
     const double labelX = groupX + kSkillGroups * kBarWidth / 2;
-    svgText(svg, labelX, kTop + kPlotHeight + 12, rows[i].name, "label", "end", -45);
+    svgText(svg, labelX, kTop + kPlotHeight + 16, rows[i].name, "label", "end", -45);
   }
   return svg + "</svg>\n";
 }
@@ -118,7 +149,9 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vec
   out.write("<h1>Balance of " + wad + "</h1>\n<p>" + levels +
             " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
             "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
-            "player little of that for the monsters it has. Hold the pointer over a bar for its value. "
+            "player little of that for the monsters it has; a triangle under a bar marks each group's lowest "
+            "level, and a bar far taller than the rest is drawn cut, with its value. Hold the pointer over a "
+            "bar for its value. "
             "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
   for (const Ratio& ratio : kRatios) {
     if (out.failed()) return;

@@ -49,7 +49,7 @@ Scale niceScale(double minValue, double maxValue, double top, double bottom) {
     step = factor * power;
     if (step >= rough) break;
   }
-  scale.lo = std::floor(lo / step - 1e-9) * step;
+  scale.lo = std::floor(lo / step + 1e-9) * step;
   scale.hi = std::ceil(hi / step - 1e-9) * step;
   if (scale.hi <= scale.lo) scale.hi = scale.lo + step;
   for (int i = 0; scale.lo + i * step <= scale.hi + step / 2; ++i) {
@@ -77,6 +77,12 @@ void svgText(std::string& out, double x, double y, std::string_view text, std::s
   out += ">";
   if (!tooltip.empty()) out += "<title>" + escapeText(tooltip) + "</title>";
   out += escapeText(text) + "</text>\n";
+}
+
+void svgMarker(std::string& out, double x, double y, std::string_view cssClass, std::string_view tooltip) {
+  out += "<polygon points=\"" + coordinate(x) + "," + coordinate(y) + " " + coordinate(x - 4) + "," +
+         coordinate(y + 7) + " " + coordinate(x + 4) + "," + coordinate(y + 7) + "\" class=\"" +
+         std::string(cssClass) + "\"><title>" + escapeText(tooltip) + "</title></polygon>\n";
 }
 
 void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass) {

@@ -31,6 +31,8 @@ void svgRect(std::string& out, double x, double y, double width, double height, 
              std::string_view tooltip);
 void svgText(std::string& out, double x, double y, std::string_view text, std::string_view cssClass,
              std::string_view anchor = "start", double rotate = 0, std::string_view tooltip = "");
+// A small triangle pointing up at (x, y).
+void svgMarker(std::string& out, double x, double y, std::string_view cssClass, std::string_view tooltip);
 void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass);
 // A vertical axis at x with a labelled tick and a grid line across to xEnd
 // for every tick of the scale.

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Checks all-levels.html against all-levels.csv with Python's own parsers,
+and, where Chromium is installed, that the page renders its bars.
+
+  checkPage.py VESKAR_BINARY
+
+A page of a small WAD made here (level names with <, & and a control byte)
+and, when Debian's freedoom package is installed, of freedoom2.wad.
+"""
+import csv
+import html.parser
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad"
+COLOURS = {"#2b6cb0": (0x2B, 0x6C, 0xB0), "#d69e2e": (0xD6, 0x9E, 0x2E), "#c53030": (0xC5, 0x30, 0x30)}
+
+
+def wad(lumps):
+    data, directory = b"", b""
+    for name, body in lumps:
+        directory += struct.pack("<II", 12 + len(data), len(body)) + name.ljust(8, b"\0")
+        data += body
+    return b"PWAD" + struct.pack("<II", len(lumps), 12 + len(data)) + data + directory
+
+
+def things(*records):
+    return b"".join(struct.pack("<hhhhH", *r) for r in records)
+
+
+class Page(html.parser.HTMLParser):
+    """The table's cells, every attribute, and the bar titles."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.rows, self.attributes, self.titles = [], [], []
+        self.cell = None
+        self.in_title = False
+
+    def handle_starttag(self, tag, attrs):
+        self.attributes += attrs
+        if tag == "tr":
+            self.rows.append([])
+        elif tag in ("td", "th"):
+            self.cell = ""
+        elif tag == "title":
+            self.in_title = True
+            self.titles.append("")
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.rows[-1].append(self.cell)
+            self.cell = None
+        elif tag == "title":
+            self.in_title = False
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        if self.in_title:
+            self.titles[-1] += data
+
+
+def shown(name):
+    """A level name as the page shows it: bytes that are not printable ASCII as \\xHH."""
+    return "".join(c if 0x20 <= ord(c) < 0x7F else "\\x%02X" % ord(c) for c in name)
+
+
+def run_all_levels(veskar, wad_path, directory):
+    subprocess.run([veskar, wad_path, "/A"], cwd=directory, stdout=subprocess.DEVNULL, check=False)
+    page_bytes = open(os.path.join(directory, "all-levels.html"), "rb").read()
+    with open(os.path.join(directory, "all-levels.csv"), newline="", encoding="latin-1") as f:
+        table = list(csv.reader(f))
+    return page_bytes, table
+
+
+def check_page(page_bytes, table, failures, label):
+    page = Page()
+    page.feed(page_bytes.decode("utf-8"))
+    expected = [[shown(cell) for cell in row] for row in table]
+    if page.rows != expected:
+        failures.append(f"{label}: the page's table differs from all-levels.csv")
+    for name, value in page.attributes:
+        if name in ("src", "href", "srcset", "xlink:href", "action", "data") and not (value or "").startswith("#"):
+            failures.append(f"{label}: the page loads {name}={value!r}")
+    lowered = page_bytes.lower()
+    for word in (b"<script", b"<link", b"<img", b"<iframe", b"@import", b"url("):
+        if word in lowered:
+            failures.append(f"{label}: the page holds {word.decode()}")
+    return page
+
+
+def png_pixels(path):
+    """The RGB pixels of an 8-bit RGB or RGBA PNG."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, chunks, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (depth, colour)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            chunks += body
+        pos += 12 + length
+    raw = zlib.decompress(chunks)
+    stride = width * channels
+    previous = bytearray(stride)
+    pixels = set()
+    for row in range(height):
+        line = raw[row * (stride + 1):(row + 1) * (stride + 1)]
+        kind, line = line[0], bytearray(line[1:])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        for i in range(0, stride, channels):
+            pixels.add(tuple(line[i:i + 3]))
+        previous = line
+    return pixels
+
+
+def render(page_path, png_path):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        return False
+    profile = tempfile.mkdtemp(prefix="veskar-chromium-")
+    args = [chromium, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--hide-scrollbars", f"--user-data-dir={profile}",
+            f"--screenshot={png_path}", "--window-size=1100,2400", "file://" + os.path.abspath(page_path)]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        args.insert(1, "--no-sandbox")
+    subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    shutil.rmtree(profile, ignore_errors=True)
+    return os.path.exists(png_path)
+
+
+def main():
+    veskar = os.path.abspath(sys.argv[1])
+    failures = []
+    work = tempfile.mkdtemp(prefix="veskar-page-")
+    try:
+        odd = os.path.join(work, "odd")
+        os.mkdir(odd)
+        open(os.path.join(odd, "odd.wad"), "wb").write(wad([
+            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7))),
+            (b"<b>&\x01", b""), (b"THINGS", things((3, 3, 0, 2011, 7))),
+        ]))
+        page_bytes, table = run_all_levels(veskar, "odd.wad", odd)
+        page = check_page(page_bytes, table, failures, "odd names")
+        if b"<b>" in page_bytes or b"\x01" in page_bytes or b"&\\x01" in page_bytes:
+            failures.append("odd names: a level name appears unescaped")
+        if "<b>&\\x01" not in page.rows[-1][0]:
+            failures.append(f"odd names: the name is not shown escaped: {page.rows[-1][0]!r}")
+        if not any("no points" in t for t in page.titles):
+            failures.append("odd names: a group without points does not say so")
+        again, _ = run_all_levels(veskar, "odd.wad", odd)
+        if again != page_bytes:
+            failures.append("odd names: the same run wrote other bytes")
+
+        if os.path.exists(FREEDOOM2):
+            free = os.path.join(work, "freedoom2")
+            os.mkdir(free)
+            page_bytes, table = run_all_levels(veskar, FREEDOOM2, free)
+            page = check_page(page_bytes, table, failures, "freedoom2.wad")
+            bars = [t for t in page.titles if ": " in t and "no points" not in t and not t.startswith("lowest")]
+            # The marked lowest ammo per point on skill 4 is the CSV's.
+            skill4 = [r for r in table[1:] if r[2] == "4" and r[10]]
+            least = min(skill4, key=lambda r: float(r[10]))[0]
+            lowest = [t for t in page.titles if t.startswith("lowest Ammo per point on skill 4")]
+            if lowest != [f"lowest Ammo per point on skill 4: {least}"]:
+                failures.append(f"freedoom2.wad: {lowest} marked, the CSV's lowest is {least}")
+            if len(bars) != 3 * 3 * 32:
+                failures.append(f"freedoom2.wad: {len(bars)} bars, not 288")
+            png = os.path.join(free, "page.png")
+            if render(os.path.join(free, "all-levels.html"), png):
+                pixels = png_pixels(png)
+                for name, colour in COLOURS.items():
+                    if colour not in pixels:
+                        failures.append(f"freedoom2.wad: the rendered page has no {name} bars")
+                print("rendered freedoom2.wad's page: %d colours" % len(pixels))
+            else:
+                print("no chromium: the page was not rendered")
+        else:
+            print("freedoom2.wad is not installed: its page was not checked")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in failures:
+        print(failure)
+    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
