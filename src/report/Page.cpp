@@ -146,7 +146,7 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vec
   const std::string levels = std::to_string(rows.size()) + (rows.size() == 1 ? " level" : " levels");
   out.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Balance of " + wad +
             "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n");
-  out.write("<h1>Balance of " + wad + "</h1>\n<p>" + levels +
+  out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels +
             " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
             "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
             "player little of that for the monsters it has; a triangle under a bar marks each group's lowest "
