@@ -188,6 +188,9 @@ TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
 }
 
 TEST_P(SafetyTest, OutOfMemoryIsAMessageNeverAnAbort) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
   // Under ever larger address-space limits the run either cannot start at
   // all, or says "Out of memory" with status 1, or completes.
   int outOfMemory = 0;
