@@ -219,7 +219,11 @@ TEST_P(AllLevelsTest, DuplicateNamesAndNamesThatCannotBeFileNames) {
 
 TEST_P(AllLevelsTest, WadWideFilesAreCheckedLikeEveryOutput) {
   writeFile(dir / "one.wad", WadBuilder().lump("MAP01").lump("THINGS", thing(1, 1, 0, 3004, 7)).build());
+#ifdef _WIN32
+  std::filesystem::create_hard_link(dir / "one.wad", dir / "all-levels.csv");  // no symbolic links there
+#else
   std::filesystem::create_symlink("one.wad", dir / "all-levels.csv");
+#endif
   RunResult refused = run(dir, {"one.wad", "/A"});
   EXPECT_EQ(refused.console.substr(refused.console.find("Writing data to all-levels.sum")),
             "Writing data to all-levels.sum\nWriting data to all-levels.csv\n"

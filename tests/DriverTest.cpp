@@ -83,7 +83,7 @@ TEST_P(DriverTest, LevelLookupMessages) {
 TEST_P(DriverTest, DefinitionFileFaults) {
   const std::string found = kBannerLine + kOpened + "Level Address Found\nTHINGS Entry Found\n";
   struct Case {
-    std::string file;  // a link to nothing when empty: there, but it cannot be opened
+    std::string file;  // a directory when empty: there, but it cannot be opened
     std::string console;
   } cases[] = {
       {"", "veskar3x.dat File Open Error\n\n"},
@@ -92,9 +92,9 @@ TEST_P(DriverTest, DefinitionFileFaults) {
       {"Imp\r\n1 2 3 4\r\n!\r\n", "BAD LINE READ IN VESKAR.DAT veskar3x.dat1 2 3 4\n\n"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(dir / "veskar3x.dat");
+    std::filesystem::remove_all(dir / "veskar3x.dat");
     if (!c.file.empty()) writeFile(dir / "veskar3x.dat", c.file);
-    else std::filesystem::create_symlink("missing.dat", dir / "veskar3x.dat");
+    else std::filesystem::create_directory(dir / "veskar3x.dat");
     RunResult result = runWithoutOutput({"level.wad", "map01"});
     EXPECT_EQ(result.console, found + c.console);
     EXPECT_EQ(result.status, 1);
@@ -123,5 +123,26 @@ TEST_P(DriverTest, EarlyEndsLeaveEarlierOutputFilesAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DriverTest, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace
+
+namespace {
+
+// The WAD path as typed, whatever its form: on Windows a drive letter and
+// backslashes.
+TEST(WadPath, AnAbsolutePathInThePlatformsOwnFormIsShownAsTyped) {
+  TempDir dir;
+  writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("THINGS", doomThing(1, 2, 3, 3004, 7)).build());
+  const std::string path = std::filesystem::absolute(dir / "level.wad").make_preferred().string();
+#ifdef _WIN32
+  ASSERT_EQ(path[1], ':');
+  ASSERT_NE(path.find('\\'), std::string::npos);
+#endif
+  TempDir elsewhere;
+  RunResult result = runProgram(veskarPath(), {path, "map01"}, elsewhere.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console.substr(0, kBannerLine.size() + 15 + path.size()), kBannerLine + "Opened file: " + path + "\n\n");
+  EXPECT_NE(readFile(elsewhere / "thingdat.txt").find("Thing analysis of " + path + "  Level: MAP01"), std::string::npos);
+}
 
 }  // namespace

@@ -1,6 +1,4 @@
 // Complete runs of both programs: console, status and the bytes of the files.
-#include <sys/stat.h>
-
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -210,7 +208,7 @@ TEST_P(EndToEndTest, WriteFailuresEndTheRunWithStatus255) {
 TEST_P(EndToEndTest, TheWadIsNeverWritten) {
   std::string before = readFile(dir / "test.wad");
   auto stamp = std::filesystem::last_write_time(dir / "test.wad");
-  chmod((dir / "test.wad").c_str(), 0444);
+  setMode(dir / "test.wad", 0444);
   RunResult result = run({"test.wad", "map01"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(readFile(dir / "test.wad"), before);

@@ -1,7 +1,5 @@
 // Hostile input and failing files, end to end: the console, the status and
 // the state of every output file.
-#include <sys/stat.h>
-
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -16,7 +14,7 @@ class FaultTest : public ProgramTest {
  protected:
   void SetUp() override {
     // Open to the unprivileged user the permission cases run as.
-    chmod(dir.path().c_str(), 0777);
+    setMode(dir.path(), 0777);
     writeFile(dir / "veskar3x.dat", kDefinitions);
     writeLevel(thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7) + thing(7, 8, 9, 3004, 3));
   }
@@ -50,18 +48,21 @@ TEST_P(FaultTest, FilesThatCannotBeCreated) {
        "Writing data to MAP01.txt\nWriting data to MAP01.sum\nSummary File Open Error: MAP01.sum\n\n",
        {"MAP01.sum"}, {"MAP01.txt", "thingdat.txt"}},
   };
+#ifdef _WIN32
+  GTEST_SKIP() << "file modes do not stop a program there";
+#endif
   if (!userCanRun()) GTEST_SKIP() << "the user nobody cannot run the build's programs";
   for (const Case& c : cases) {
     for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
-    chmod(dir.path().c_str(), 0777);
+    setMode(dir.path(), 0777);
     if (*c.readOnly) {
       writeFile(dir / c.readOnly, "");
-      chmod((dir / c.readOnly).c_str(), 0444);
+      setMode(dir / c.readOnly, 0444);
     } else {
-      chmod(dir.path().c_str(), 0555);
+      setMode(dir.path(), 0555);
     }
     RunResult result = runAsUser();
-    chmod(dir.path().c_str(), 0777);
+    setMode(dir.path(), 0777);
     EXPECT_EQ(result.console, kBannerLine + kFound + c.console) << c.readOnly;
     EXPECT_EQ(result.status, 1) << c.readOnly;
     std::size_t expectedFiles = 2 + c.emptyFiles.size() + c.completeFiles.size();
@@ -72,15 +73,17 @@ TEST_P(FaultTest, FilesThatCannotBeCreated) {
 }
 
 TEST_P(FaultTest, WadsThatCannotBeRead) {
+#ifndef _WIN32  // file modes do not stop a program there
   if (userCanRun()) {
-    chmod((dir / "level.wad").c_str(), 0);
+    setMode(dir / "level.wad", 0);
     RunResult unreadable = runAsUser();
     EXPECT_EQ(unreadable.console, kBannerLine + "Input File Open Error: level.wad\n\n");
     EXPECT_EQ(unreadable.status, 1);
   }
+#endif
 
   writeFile(dir / "level.wad", "");
-  chmod((dir / "level.wad").c_str(), 0644);
+  setMode(dir / "level.wad", 0644);
   RunResult empty = run({"level.wad", "map01"});
   EXPECT_EQ(empty.console, kBannerLine + "Opened file: level.wad\n\nEntry MAP01 not found\n\n");
   EXPECT_EQ(empty.status, 1);

@@ -23,6 +23,9 @@ TEST(Fixed2, RoundsTheExactValueWithTiesToEven) {
 }
 
 TEST(Fixed2, AgreesWithTheCLibraryOnQuotientsOfSums) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the C library's \"%.2f\" there is no exact reference";
+#endif
   // glibc's "%.2f" is exact with ties to even: a reference for this platform.
   std::mt19937_64 random(42);
   std::uniform_int_distribution<int64_t> sums(-3000000, 3000000);

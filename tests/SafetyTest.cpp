@@ -2,10 +2,12 @@
 // that lead to an input, inputs that are not regular files, a Hexen-format
 // level given to veskar, a console that cannot be written, write failures,
 // memory exhaustion and two runs in one directory.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
@@ -82,6 +84,9 @@ TEST_P(SafetyTest, NoOutputOverwritesAnInput) {
        {"MAP01.txt", "level.wad", "thingdat.txt", "veskar3x.dat"}},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    if (c.link.find("symlink") != std::string::npos) continue;  // no symbolic links for a user there
+#endif
     for (const std::string& name : dir.fileNames()) std::filesystem::remove(dir / name);
     writeFile(dir / "veskar3x.dat", kDefinitions);
     writeFile(dir / c.wadPath, levelWad());
@@ -105,6 +110,9 @@ TEST_P(SafetyTest, NoOutputOverwritesAnInput) {
 }
 
 TEST_P(SafetyTest, InputsMustBeRegularFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FIFOs or devices there";
+#else
   ASSERT_EQ(mkfifo((dir / "fifo.wad").c_str(), 0600), 0);
   struct Case {
     const char* name;
@@ -128,6 +136,7 @@ TEST_P(SafetyTest, InputsMustBeRegularFiles) {
     EXPECT_EQ(result.status, 1) << c.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "MAP01.txt")) << c.name;
   }
+#endif
 }
 
 TEST_P(SafetyTest, HexenFormatLevelsAreForVeskarhx) {
@@ -152,6 +161,9 @@ TEST_P(SafetyTest, HexenFormatLevelsAreForVeskarhx) {
 }
 
 TEST_P(SafetyTest, AConsoleThatCannotBeWrittenGivesStatus255) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full there";
+#else
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* arguments : {"level.wad /L", "level.wad map01", "level.wad map09", "missing.wad map01"}) {
     RunResult result = runInShell(std::string("exec \"$0\" ") + arguments + " > /dev/full");
@@ -159,9 +171,13 @@ TEST_P(SafetyTest, AConsoleThatCannotBeWrittenGivesStatus255) {
   }
   // The complete run still wrote its files.
   EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
+#endif
 }
 
 TEST_P(SafetyTest, ARunThatWaitsForTheDirectoryKeepsWhatItPrinted) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no directory lock there (the README says so)";
+#else
   // This test holds the directory's lock, as another run would: the program
   // waits before its first output file, and is stopped there.
   int lockFd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -172,9 +188,13 @@ TEST_P(SafetyTest, ARunThatWaitsForTheDirectoryKeepsWhatItPrinted) {
   EXPECT_EQ(result.status, 1000 + SIGALRM);
   EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\n");
   EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"}));
+#endif
 }
 
 TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full there";
+#else
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // A sparse WAD of 4 GiB whose THINGS lump claims all of it: every record
   // reads, and only the full disk can stop the listing.
@@ -185,9 +205,13 @@ TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
   EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\nOutput File Write Error: thingdat.txt\n\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));
+#endif
 }
 
 TEST_P(SafetyTest, OutOfMemoryIsAMessageNeverAnAbort) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no address-space limit (ulimit) there";
+#else
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #endif
@@ -210,6 +234,33 @@ TEST_P(SafetyTest, OutOfMemoryIsAMessageNeverAnAbort) {
   }
   EXPECT_GT(outOfMemory, 0) << "no limit made an allocation fail";
   EXPECT_EQ(complete, 3);
+#endif
+}
+
+// Two outputs of one run are never one file: by a link, or, on a file
+// system that ignores case, by a level named THINGDAT.
+TEST_P(SafetyTest, NoOutputOverwritesAnotherOutput) {
+  writeFile(dir / "level.wad", WadBuilder().lump("THINGDAT").lump("THINGS", thing(1, 2, 3, 3004, 7)).build());
+  RunResult result = run({"level.wad", "thingdat"});
+  const std::string opened = kBannerLine + "Opened file: level.wad\n\nLevel Address Found\nTHINGS Entry Found\n";
+  const bool caseBlind = std::filesystem::equivalent(dir / "level.wad", dir / "LEVEL.WAD");
+  if (caseBlind) {
+    EXPECT_EQ(result.console, opened + "Writing data to THINGDAT.txt\n"
+                                       "Output File Open Error: thingdat.txt would overwrite THINGDAT.txt\n\n");
+    EXPECT_EQ(result.status, 1);
+  } else {
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(readFile(dir / "THINGDAT.txt"), readFile(dir / "thingdat.txt"));
+  }
+#ifndef _WIN32
+  writeFile(dir / "level.wad", levelWad());
+  std::filesystem::remove(dir / "thingdat.txt");
+  std::filesystem::create_symlink("MAP01.txt", dir / "thingdat.txt");
+  RunResult linked = run({"level.wad", "map01"});
+  EXPECT_EQ(linked.console, found("level.wad") + "Writing data to MAP01.txt\n"
+                                                 "Output File Open Error: thingdat.txt would overwrite MAP01.txt\n\n");
+  EXPECT_EQ(linked.status, 1);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SafetyTest, ::testing::ValuesIn(kPrograms), programName);
@@ -217,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, SafetyTest, ::testing::ValuesIn(kPrograms), p
 // Two runs in one directory at once never mix their output: thingdat.txt is
 // always exactly one run's complete listing.
 TEST(DirectoryLock, TwoRunsAtOnceWriteCompleteFilesOfTheirOwn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no directory lock there (the README says so)";
+#else
   TempDir dir;
   std::string map01, map02;
   for (int i = 0; i < 300000; ++i) {
@@ -239,6 +293,7 @@ TEST(DirectoryLock, TwoRunsAtOnceWriteCompleteFilesOfTheirOwn) {
     EXPECT_TRUE(listing == listings[0] || listing == listings[1])
         << "attempt " << attempt << ": a listing of " << listing.size() << " bytes";
   }
+#endif
 }
 
 }  // namespace

@@ -93,45 +93,49 @@ int findLevelLumps(RunContext& run, uint32_t markerIndex) {
 }
 
 // Opens an output file under the run's lock on the current directory, unless
-// its name leads to the WAD or the definition file. On failure `openError`
-// is printed with the file's name.
-int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName,
-               const char* openError) {
+// its name leads to the WAD, the definition file or another output file the
+// run has open (on a file system that ignores case, a level named THINGDAT
+// has its report in thingdat.txt). On failure `openError` is printed with
+// the file's name. `identity` then tells which file it is.
+int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, const char* openError,
+               std::optional<FileIdentity>* identity = nullptr) {
   run.directoryLock.lock();
-  FileIdentity inputs[2];
-  const char* inputNames[2];
+  FileIdentity taken[4];
+  const char* takenNames[4];
   std::size_t count = 0;
-  if (run.wadIdentity) {
-    inputs[count] = *run.wadIdentity;
-    inputNames[count++] = run.wadPath.c_str();
-  }
-  if (run.definitionsIdentity) {
-    inputs[count] = *run.definitionsIdentity;
-    inputNames[count++] = kDefinitionFileName;
-  }
-  OutputFile output = openOutputFile(fileName, std::span(inputs, count));
+  auto take = [&](const std::optional<FileIdentity>& id, const char* name) {
+    if (!id) return;
+    taken[count] = *id;
+    takenNames[count++] = name;
+  };
+  take(run.wadIdentity, run.wadPath.c_str());  // the WAD is named first
+  take(run.definitionsIdentity, kDefinitionFileName);
+  take(run.reportIdentity, run.reportFileName.c_str());
+  take(run.listingIdentity, kListingFileName);
+  OutputFile output = openOutputFile(fileName, std::span(taken, count));
   if (output.sameAs >= 0) {
     consolePrint(run.console, "Output File Open Error: %s would overwrite %s\n\n", fileName.c_str(),
-                 inputNames[output.sameAs]);
+                 takenNames[output.sameAs]);
     return kStatusFailed;
   }
   if (!output.file) {
     consolePrint(run.console, openError, fileName.c_str());
     return kStatusFailed;
   }
+  if (identity) *identity = identityOf(output.file);
   writer.open(output.file);
   return kStatusDone;
 }
 
 int openReport(RunContext& run) {
   consolePrint(run.console, "Writing data to %s\n", run.reportFileName.c_str());
-  return openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n");
+  return openOutput(run, run.report, run.reportFileName, "Output File Open Error: %s\n\n", &run.reportIdentity);
 }
 
 int openListing(RunContext& run) {
   if (run.listingOpen) return kStatusDone;
   if (int status = openOutput(run, run.listing, kListingFileName,
-                              "Output File Open Error: THINGDAT.TXT\n\n\n")) {
+                              "Output File Open Error: THINGDAT.TXT\n\n\n", &run.listingIdentity)) {
     return status;
   }
   run.listingOpen = true;
@@ -154,16 +158,17 @@ int scanLevel(RunContext& run) {
   if (!run.allLevels) {
     run.wad.close();
     run.listingOpen = false;
+    run.listingIdentity.reset();
     if (!run.listing.close()) written = false;
   }
   return written ? kStatusDone : writeFailed(run, kListingFileName);
 }
 
 int writeReports(RunContext& run) {
-  if (!writeLevelReport(run.report, run.wadPath, run.levelArgument, run.definitions, run.tally,
-                        run.totals)) {
-    return writeFailed(run, run.reportFileName);
-  }
+  const bool written = writeLevelReport(run.report, run.wadPath, run.levelArgument, run.definitions, run.tally,
+                                        run.totals);
+  run.reportIdentity.reset();  // closed
+  if (!written) return writeFailed(run, run.reportFileName);
   consolePrint(run.console, "Writing data to %s\n", run.summaryFileName.c_str());
   if (int status = openOutput(run, run.summary, run.summaryFileName, "Summary File Open Error: %s\n\n")) {
     return status;
@@ -264,6 +269,7 @@ int analyseAllLevels(RunContext& run) {
   }
   if (run.listingOpen) {
     run.listingOpen = false;
+    run.listingIdentity.reset();
     if (!run.listing.close()) return writeFailed(run, kListingFileName);
   }
   if (!run.levelRows.empty()) {

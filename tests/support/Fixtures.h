@@ -54,24 +54,25 @@ class MemoryInput {
 // A WAD stream over bytes.
 inline veskar::ByteReader memoryWad(const std::string& bytes) { return veskar::ByteReader(fileWith(bytes)); }
 
+// A stream whose text can be taken out: a scratch file, read back.
 class Capture {
  public:
-  Capture() : file_(open_memstream(&buffer_, &size_)) {}
+  Capture() : file_(std::tmpfile()) {}
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
-  ~Capture() {
-    std::fclose(file_);
-    std::free(buffer_);
-  }
+  ~Capture() { std::fclose(file_); }
   std::FILE* get() const { return file_; }
   std::string text() {
     std::fflush(file_);
-    return std::string(buffer_, size_);
+    std::rewind(file_);
+    std::string out;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) out.append(chunk, n);
+    std::fseek(file_, 0, SEEK_END);
+    return out;
   }
 
  private:
-  char* buffer_ = nullptr;
-  std::size_t size_ = 0;
   std::FILE* file_;
 };
 

@@ -1,12 +1,19 @@
 #include "support/TestSupport.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,6 +29,10 @@ std::string readFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+void setMode(const std::filesystem::path& path, unsigned mode) {
+  std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+}
+
 bool isEmptyFile(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0;
@@ -33,9 +44,21 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veskar-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A fresh name: the clock and a counter, tried until one is free.
+  static std::atomic<unsigned> counter{0};
+  std::random_device device;
+  std::mt19937_64 random((static_cast<uint64_t>(device()) << 32) ^
+                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         counter++);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("veskar-test-" + std::to_string(random() % 1000000000000));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no scratch directory");
 }
 
 TempDir::~TempDir() {
@@ -58,6 +81,82 @@ std::vector<std::string> TempDir::fileNames() const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument as the C runtime splits a command line: quoted, with its
+// quotes and the backslashes before them escaped.
+std::wstring quotedArgument(const std::string& argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    out.append(backslashes, L'\\');
+    backslashes = 0;
+    out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::filesystem::path& directory, const std::vector<std::string>&, bool,
+                     unsigned timeoutSeconds) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  const std::wstring programPath = std::filesystem::absolute(program).wstring();
+  std::wstring commandLine = quotedArgument(std::filesystem::path(programPath).string());
+  for (const std::string& a : arguments) commandLine += L" " + quotedArgument(a);
+  PROCESS_INFORMATION process{};
+  const std::wstring workDirectory = std::filesystem::absolute(directory).wstring();
+  if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      workDirectory.c_str(), &startup, &process)) {
+    throw std::runtime_error("CreateProcess failed for " + program);
+  }
+  CloseHandle(writeEnd);
+  CloseHandle(input);
+  RunResult result;
+  char chunk[65536];
+  for (DWORD n; ReadFile(readEnd, chunk, sizeof chunk, &n, nullptr) && n > 0;) result.console.append(chunk, n);
+  CloseHandle(readEnd);
+  if (WaitForSingleObject(process.hProcess, timeoutSeconds * 1000) == WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 1014);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  // The console's line end there is CR LF; the tests compare the text.
+  std::string text;
+  for (std::size_t i = 0; i < result.console.size(); ++i) {
+    if (result.console[i] == '\r' && i + 1 < result.console.size() && result.console[i + 1] == '\n') continue;
+    text += result.console[i];
+  }
+  result.console = text;
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  result.status = static_cast<int>(status);
+  return result;
+}
+
+#else
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory,
@@ -94,6 +193,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   return result;
 }
+
+#endif
 
 std::string veskarPath() { return VESKAR_BIN; }
 std::string veskarhxPath() { return VESKARHX_BIN; }

@@ -8,6 +8,9 @@ namespace veskartest {
 
 // The file's bytes; a missing or unreadable file throws, failing the test.
 std::string readFile(const std::filesystem::path& path);
+// Sets a file's permission bits, as chmod does (on Windows only the
+// read-only attribute follows them).
+void setMode(const std::filesystem::path& path, unsigned mode);
 // True when the file exists and holds nothing.
 bool isEmptyFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
