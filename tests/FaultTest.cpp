@@ -1,5 +1,7 @@
 // Hostile input and failing files, end to end: the console, the status and
 // the state of every output file.
+#include <fstream>
+
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -172,5 +174,30 @@ TEST_P(FaultTest, HostileDefinitionFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FaultTest, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace
+
+namespace {
+
+// Positions are unsigned 32-bit: a THINGS lump past 2 GiB is still found and
+// read (the file is sparse, so it costs no disk).
+TEST(LargeWad, ThingsPastTwoGigabytesAreRead) {
+  TempDir dir;
+  constexpr uint32_t kAt = 0xC0000000u;  // 3 GiB
+  const std::string records = doomThing(1, 2, 3, 3004, 7) + doomThing(4, 5, 6, 3001, 7);
+  writeFile(dir / "big.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", kAt, 20).build());
+  {
+    std::fstream out(dir / "big.wad", std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(kAt);
+    out.write(records.data(), static_cast<std::streamsize>(records.size()));
+    ASSERT_TRUE(out.good()) << "the file system holds no sparse file of 3 GiB";
+  }
+  writeFile(dir / "veskar3x.dat", kDefinitions);
+  RunResult result = runProgram(veskarPath(), {"big.wad", "map01"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  const std::string listing = readFile(dir / "thingdat.txt");
+  EXPECT_EQ(listedThings(listing), 2);
+  EXPECT_NE(listing.find(dos("     1      4      5      6   3001      7   | X | X | X |   |   |\n")), std::string::npos);
+}
 
 }  // namespace

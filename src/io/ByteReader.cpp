@@ -47,7 +47,12 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
 void ByteReader::seek(uint32_t offset) {
   if (!file_) return;
   pos_ = end_ = 0;
+#ifdef _WIN32
+  // off_t is 32 bits there: positions past 2 GiB need the 64-bit call.
+  seekFailed_ = _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0;
+#else
   seekFailed_ = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
+#endif
 }
 
 void ByteReader::close() {
