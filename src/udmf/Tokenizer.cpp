@@ -171,12 +171,19 @@ void Tokenizer::readWord(Token& token) {
   token.kind = TokenKind::Word;
   token.length = 0;
   token.scanned = false;
+  // The byte classes of the whole word ANDed together: its identifier bit
+  // survives only when every byte may stand in an identifier.
+  unsigned char all = kIdentifierByte;
   for (int c; (c = peek()) >= 0;) {
     // The run of word bytes within the buffer; a "/" may start a comment.
     const unsigned char* start = buffer_.get() + pos_;
     const unsigned char* end = buffer_.get() + end_;
     const unsigned char* p = start;
-    while (p != end && (kClasses.of[*p] & kWordByte)) ++p;
+    for (; p != end; ++p) {
+      const unsigned char cls = kClasses.of[*p];
+      if (!(cls & kWordByte)) break;
+      all &= cls;
+    }
     appendToWord(token, start, static_cast<std::size_t>(p - start));
     pos_ = static_cast<std::size_t>(p - buffer_.get());
     if (p == end) continue;  // refill and go on
@@ -185,13 +192,10 @@ void Tokenizer::readWord(Token& token) {
     if (second == '/' || second == '*') break;
     const unsigned char slash = '/';
     appendToWord(token, &slash, 1);
+    all = 0;
     ++pos_;
   }
-  bool identifier = token.length <= Token::kShortWord && !isDigit(token.text[0]);
-  for (std::size_t i = 0; identifier && i < token.length; ++i) {
-    identifier = kClasses.of[static_cast<unsigned char>(token.text[i])] & kIdentifierByte;
-  }
-  token.identifier = identifier;
+  token.identifier = (all & kIdentifierByte) && token.length <= Token::kShortWord && !isDigit(token.text[0]);
 }
 
 void Tokenizer::next(Token& token) {
