@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/ByteReader.h"
+#include "support/TestSupport.h"
 
 namespace veskartest {
 
@@ -27,7 +28,7 @@ inline const std::string kUsage =
 
 // A scratch file holding the bytes, positioned at its start.
 inline std::FILE* fileWith(const std::string& bytes) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = scratchFile();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
   return file;
@@ -57,7 +58,7 @@ inline veskar::ByteReader memoryWad(const std::string& bytes) { return veskar::B
 // A stream whose text can be taken out: a scratch file, read back.
 class Capture {
  public:
-  Capture() : file_(std::tmpfile()) {}
+  Capture() : file_(scratchFile()) {}
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
   ~Capture() { std::fclose(file_); }

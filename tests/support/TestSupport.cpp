@@ -29,6 +29,26 @@ std::string readFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+std::FILE* scratchFile() {
+#ifdef _WIN32
+  static std::atomic<unsigned> counter{0};
+  std::random_device device;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("veskar-scratch-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(device()));
+    // The process and a counter make the name unique; "D": removed when closed.
+    if (std::FILE* file = _wfopen(path.c_str(), L"w+bD")) return file;
+  }
+  throw std::runtime_error("no scratch file");
+#else
+  std::FILE* file = std::tmpfile();
+  if (!file) throw std::runtime_error("no scratch file");
+  return file;
+#endif
+}
+
 void setMode(const std::filesystem::path& path, unsigned mode) {
   std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Scratch directories, files and runs of the real programs.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@ namespace veskartest {
 
 // The file's bytes; a missing or unreadable file throws, failing the test.
 std::string readFile(const std::filesystem::path& path);
+// A scratch file open for reading and writing in binary mode, removed when
+// it is closed. (The C library's tmpfile() on Windows names its files in a
+// way that two processes at once can share.)
+std::FILE* scratchFile();
+
 // Sets a file's permission bits, as chmod does (on Windows only the
 // read-only attribute follows them).
 void setMode(const std::filesystem::path& path, unsigned mode);
