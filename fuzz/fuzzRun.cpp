@@ -13,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "app/Driver.h"
+#include "io/Ascii.h"
 #include "io/ByteReader.h"
 
 namespace {
@@ -47,19 +48,10 @@ void clearScratchDirectory() {
   }
 }
 
-// The level's report name as the programs make it, less its extension.
-std::string reportStem(const std::string& level) {
-  std::string stem = level.substr(0, 8);
-  for (char& c : stem) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  }
-  return stem;
-}
-
 // Returns the WAD path the run is given.
 std::string arrangeInputs(unsigned setup, const std::string& level) {
-  const std::string stem = reportStem(level);
+  // The level's file names, as the programs make them.
+  const std::string stem = veskar::outputFileName(veskar::upperCased(level).substr(0, 8), "");
   std::error_code ignored;
   switch (setup) {
     case 1:

@@ -2,6 +2,7 @@
 // one-level run does, one listing of them all, and the WAD-wide files.
 #include <sstream>
 
+#include "io/Ascii.h"
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -80,7 +81,7 @@ class AllLevelsTest : public ProgramTest {
       writeFile(single / "veskar3x.dat", definitions);
       RunResult result = run(single, {wadName, level});
       ASSERT_EQ(result.status, 0) << level;
-      const std::string stem = upperCasedName(level);
+      const std::string stem = veskar::upperCased(level);
       EXPECT_EQ(readFile(dir / (level + ".txt")), replaced(readFile(single / (stem + ".txt")), stem, level)) << level;
       EXPECT_EQ(readFile(dir / (level + ".sum")), replaced(readFile(single / (stem + ".sum")), stem, level)) << level;
       listings += replaced(readFile(single / "thingdat.txt"), stem, level);
@@ -118,12 +119,6 @@ class AllLevelsTest : public ProgramTest {
 
   RunResult run(const TempDir& where, const std::vector<std::string>& arguments) {
     return runProgram(GetParam().path(), arguments, where.path());
-  }
-  static std::string upperCasedName(std::string name) {
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return name;
   }
   // A one-level run shows the upper-cased name; an all-levels run the name
   // as stored.

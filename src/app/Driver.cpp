@@ -38,16 +38,6 @@ bool isMode(const std::string& levelArgument, char letter) {
   return levelArgument.size() >= 2 && levelArgument[0] == '/' && levelArgument[1] == letter;
 }
 
-// The stored level name and an extension, with no character that could lead
-// out of the current directory.
-std::string outputFileName(const std::string& storedLevelName, const char* extension) {
-  std::string name = storedLevelName;
-  for (char& c : name) {
-    if (c == '/' || c == '\\' || c == ':') c = '_';
-  }
-  return name + extension;
-}
-
 int writeFailed(RunContext& run, const std::string& fileName) {
   consolePrint(run.console, "Output File Write Error: %s\n\n", fileName.c_str());
   return kStatusWriteFailed;
@@ -142,6 +132,13 @@ int openListing(RunContext& run) {
   return kStatusDone;
 }
 
+// False when the listing could not be written in full.
+bool closeListing(RunContext& run) {
+  run.listingOpen = false;
+  run.listingIdentity.reset();
+  return run.listing.close();
+}
+
 // The listing of one level. A one-level run closes the WAD and the listing
 // right after it; an all-levels run keeps both for the next level.
 int scanLevel(RunContext& run) {
@@ -157,9 +154,7 @@ int scanLevel(RunContext& run) {
   }
   if (!run.allLevels) {
     run.wad.close();
-    run.listingOpen = false;
-    run.listingIdentity.reset();
-    if (!run.listing.close()) written = false;
+    if (!closeListing(run)) written = false;
   }
   return written ? kStatusDone : writeFailed(run, kListingFileName);
 }
@@ -267,11 +262,7 @@ int analyseAllLevels(RunContext& run) {
     consolePrint(run.console, "No levels found in %s\n\n", run.wadPath.c_str());
     return kStatusFailed;
   }
-  if (run.listingOpen) {
-    run.listingOpen = false;
-    run.listingIdentity.reset();
-    if (!run.listing.close()) return writeFailed(run, kListingFileName);
-  }
+  if (run.listingOpen && !closeListing(run)) return writeFailed(run, kListingFileName);
   if (!run.levelRows.empty()) {
     if (int status = writeWadWideFile(run, "all-levels.sum", writeSummaries)) return status;
     if (int status = writeWadWideFile(run, "all-levels.csv", writeCsv)) return status;
@@ -322,6 +313,14 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
 }
 
 }  // namespace
+
+std::string outputFileName(const std::string& storedLevelName, const char* extension) {
+  std::string name = storedLevelName;
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == ':') c = '_';
+  }
+  return name + extension;
+}
 
 int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
   int status;

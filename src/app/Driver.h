@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "things/Things.h"
 
@@ -7,6 +8,10 @@ namespace veskar {
 
 // Runs the program with its command line; returns the exit status. All
 // console text goes to `console`; the output files go to the current directory.
+// The stored level name and an extension, with no character that could lead
+// out of the current directory: the name of a level's report or summary.
+std::string outputFileName(const std::string& storedLevelName, const char* extension);
+
 int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console);
 
 }  // namespace veskar

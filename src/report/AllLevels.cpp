@@ -6,8 +6,6 @@ namespace veskar {
 
 namespace {
 
-constexpr const char* kGroupNames[kSkillGroups] = {"1+2", "3", "4"};
-
 // A field as RFC 4180 wants it: quoted when it holds a comma, a quote, CR or
 // LF, its quotes doubled. Written as it is: a line end inside stays a line end.
 void writeField(DosWriter& out, const std::string& text) {
@@ -27,7 +25,7 @@ void writeField(DosWriter& out, const std::string& text) {
 // The ratio as the report rounds it; empty when there were no points.
 std::string ratioField(int64_t sum, const GroupTotals& totals) {
   if (totals.pointsWereZero) return "";
-  return fixed2(static_cast<double>(sum) / static_cast<double>(totals.points));
+  return fixed2(pointsRatio(sum, totals.points));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 namespace veskar {
 
+// The skill groups as the CSV and the page name them.
+inline constexpr const char* kGroupNames[kSkillGroups] = {"1+2", "3", "4"};
+
 struct LevelRow {
   std::string name;
   const char* format = "doom";  // "doom", "hexen" or "udmf"

@@ -10,7 +10,6 @@ namespace veskar {
 
 namespace {
 
-constexpr const char* kGroupLabels[kSkillGroups] = {"1+2", "3", "4"};
 constexpr const char* kGroupTitles[kSkillGroups] = {"skills 1+2", "skill 3", "skill 4"};
 
 // Chart geometry, in SVG units.
@@ -46,14 +45,14 @@ constexpr Ratio kRatios[] = {{"Health per point", "health_per_point", &GroupTota
                              {"Ammo per point", "ammo_per_point", &GroupTotals::ammo}};
 
 double ratioOf(const GroupTotals& sums, const Ratio& ratio) {
-  return static_cast<double>(sums.*ratio.sum) / static_cast<double>(sums.points);
+  return pointsRatio(sums.*ratio.sum, sums.points);
 }
 
 void writeLegend(std::string& svg, double x) {
   for (int group = 0; group < kSkillGroups; ++group) {
     const double at = x + group * 64;
     svgRect(svg, at, 10, 10, 10, std::string("g") + std::to_string(group), "");
-    svgText(svg, at + 14, 19, std::string("skill ") + kGroupLabels[group], "legend");
+    svgText(svg, at + 14, 19, std::string("skill ") + kGroupNames[group], "legend");
   }
 }
 
@@ -71,8 +70,9 @@ double axisTop(std::vector<double> values) {
 std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
   double lo = 0;
   std::vector<double> values;
-  // Per group, the level with the lowest ratio: the first of equals.
+  // Per group, the level with the lowest ratio (the first of equals) and that ratio.
   int lowest[kSkillGroups] = {-1, -1, -1};
+  double lowestValue[kSkillGroups] = {};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
@@ -80,9 +80,9 @@ std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
       const double v = ratioOf(sums, ratio);
       lo = std::min(lo, v);
       values.push_back(v);
-      if (lowest[group] < 0 ||
-          v < ratioOf(rows[static_cast<std::size_t>(lowest[group])].totals.groups[static_cast<std::size_t>(group)], ratio)) {
+      if (lowest[group] < 0 || v < lowestValue[group]) {
         lowest[group] = static_cast<int>(i);
+        lowestValue[group] = v;
       }
     }
   }

@@ -12,10 +12,6 @@ namespace {
 // The 4-character label of each skill group, in group order.
 constexpr const char* kSkillGroupLabels[kSkillGroups] = {"1+2 ", " 3  ", " 4  "};
 
-double ratio(int64_t value, int64_t points) {
-  return static_cast<double>(value) / static_cast<double>(points);
-}
-
 std::string asText(std::string_view text) { return std::string(text); }
 
 void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally) {
@@ -82,13 +78,17 @@ void writeRatios(DosWriter& report, SkillTotals& totals) {
       sums.pointsWereZero = true;
       continue;
     }
-    report.format("%10s %10s %10s\n", fixed2(ratio(sums.health, sums.points)).c_str(),
-                  fixed2(ratio(sums.armor, sums.points)).c_str(),
-                  fixed2(ratio(sums.ammo, sums.points)).c_str());
+    report.format("%10s %10s %10s\n", fixed2(pointsRatio(sums.health, sums.points)).c_str(),
+                  fixed2(pointsRatio(sums.armor, sums.points)).c_str(),
+                  fixed2(pointsRatio(sums.ammo, sums.points)).c_str());
   }
 }
 
 }  // namespace
+
+double pointsRatio(int64_t sum, int64_t points) {
+  return static_cast<double>(sum) / static_cast<double>(points);
+}
 
 bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
                       DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals) {
@@ -122,9 +122,9 @@ void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const 
     summary.format("%s %6lld %6lld %6lld %6lld %6s %6s %6s   ", kSkillGroupLabels[group],
                    static_cast<long long>(sums.points), static_cast<long long>(sums.health),
                    static_cast<long long>(sums.armor), static_cast<long long>(sums.ammo),
-                   fixed2(ratio(sums.health, sums.points)).c_str(),
-                   fixed2(ratio(sums.armor, sums.points)).c_str(),
-                   fixed2(ratio(sums.ammo, sums.points)).c_str());
+                   fixed2(pointsRatio(sums.health, sums.points)).c_str(),
+                   fixed2(pointsRatio(sums.armor, sums.points)).c_str(),
+                   fixed2(pointsRatio(sums.ammo, sums.points)).c_str());
   }
   summary.write("\n");
 }

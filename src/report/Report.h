@@ -27,6 +27,10 @@ struct SkillTotals {
 bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
                       DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals);
 
+// A sum divided by the points sum in double precision: every ratio the
+// report, the summaries, the CSV and the page show.
+double pointsRatio(int64_t sum, int64_t points);
+
 void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
                        const SkillTotals& totals);
 // Its two lines apart: the column header and the data line.

@@ -3,41 +3,32 @@
 #include <memory>
 #include <string_view>
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
 namespace {
 
 enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush };
 
-// `word` equals `lower`, which is lower-case, whatever the word's case.
-bool isWord(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
-
 // The key of the thing table that a word names, whatever its case.
 ThingKey thingKeyOf(const Token& key) {
   const std::string_view name = key.shortText();
   switch (key.length) {
     case 1:
-      if (isWord(name, "x")) return ThingKey::X;
-      if (isWord(name, "y")) return ThingKey::Y;
+      if (equalsUpperCased(name, "X")) return ThingKey::X;
+      if (equalsUpperCased(name, "Y")) return ThingKey::Y;
       return ThingKey::None;
     case 4:
-      return isWord(name, "type") ? ThingKey::Type : ThingKey::None;
+      return equalsUpperCased(name, "TYPE") ? ThingKey::Type : ThingKey::None;
     case 5:
-      return isWord(name, "angle") ? ThingKey::Angle : ThingKey::None;
+      return equalsUpperCased(name, "ANGLE") ? ThingKey::Angle : ThingKey::None;
     case 6:
-      if (isWord(name.substr(0, 5), "skill") && name[5] >= '1' && name[5] <= '4') {
+      if (equalsUpperCased(name.substr(0, 5), "SKILL") && name[5] >= '1' && name[5] <= '4') {
         return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + (name[5] - '1'));
       }
-      if (isWord(name, "single")) return ThingKey::Single;
-      if (isWord(name, "ambush")) return ThingKey::Ambush;
+      if (equalsUpperCased(name, "SINGLE")) return ThingKey::Single;
+      if (equalsUpperCased(name, "AMBUSH")) return ThingKey::Ambush;
       return ThingKey::None;
     default:
       return ThingKey::None;
@@ -47,8 +38,8 @@ ThingKey thingKeyOf(const Token& key) {
 // 1 for true, 0 for false, -1 for anything else.
 int booleanOf(const Token& value) {
   if (value.kind != TokenKind::Word) return -1;
-  if (isWord(value.shortText(), "true")) return 1;
-  if (isWord(value.shortText(), "false")) return 0;
+  if (equalsUpperCased(value.shortText(), "TRUE")) return 1;
+  if (equalsUpperCased(value.shortText(), "FALSE")) return 0;
   return -1;
 }
 
@@ -57,6 +48,12 @@ int booleanOf(const Token& value) {
 bool ThingReader::fail(uint32_t line, const char* reason) {
   if (!error_) error_ = TextmapError{line, reason};
   return false;
+}
+
+bool ThingReader::unexpected(const Token& token, const char* atEnd, const char* otherwise) {
+  if (token.kind == TokenKind::Error) return fail(token.line, token.error);
+  if (token.kind == TokenKind::End) return fail(tokens_.lastLine(), atEnd);
+  return fail(token.line, otherwise);
 }
 
 bool ThingReader::assignThingKey() {
@@ -91,18 +88,14 @@ bool ThingReader::assignThingKey() {
 
 // The value and the ";" of an assignment whose key and "=" are read.
 bool ThingReader::readAssignment(bool inThing) {
+  constexpr const char* kEnds = "the lump ends inside an assignment";
   tokens_.next(value_);
-  if (value_.kind == TokenKind::Error) return fail(value_.line, value_.error);
-  if (value_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
   if (value_.kind != TokenKind::Word && value_.kind != TokenKind::String) {
-    return fail(value_.line, "expected a value after =");
+    return unexpected(value_, kEnds, "expected a value after =");
   }
   if (inThing && !assignThingKey()) return false;
   tokens_.next(punct_);
-  if (punct_.kind == TokenKind::Semicolon) return true;
-  if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
-  if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
-  return fail(punct_.line, "expected ; after the value");
+  return punct_.kind == TokenKind::Semicolon || unexpected(punct_, kEnds, "expected ; after the value");
 }
 
 void ThingReader::finishThing(MapThing& thing) const {
@@ -121,6 +114,7 @@ bool ThingReader::readBlock(bool isThing, MapThing& thing) {
   x_ = y_ = angle_ = type_ = 0;
   skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
   single_ = ambush_ = false;
+  constexpr const char* kEnds = "the lump ends inside a block";
   for (;;) {
     tokens_.next(key_);
     if (key_.kind == TokenKind::CloseBrace) {
@@ -129,17 +123,13 @@ bool ThingReader::readBlock(bool isThing, MapThing& thing) {
       finishThing(thing);
       return true;
     }
-    if (key_.kind == TokenKind::Error) return fail(key_.line, key_.error);
-    if (key_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside a block");
-    if (key_.kind != TokenKind::Word || !key_.identifier) return fail(key_.line, "expected a key or }");
+    if (key_.kind != TokenKind::Word || !key_.identifier) return unexpected(key_, kEnds, "expected a key or }");
     tokens_.next(punct_);
-    if (punct_.kind == TokenKind::Equals) {
-      if (!readAssignment(isThing)) return false;
-      continue;
+    if (punct_.kind != TokenKind::Equals) {
+      return unexpected(punct_, kEnds,
+                        punct_.kind == TokenKind::OpenBrace ? "blocks do not nest" : "expected = after the key");
     }
-    if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
-    if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside a block");
-    return fail(punct_.line, punct_.kind == TokenKind::OpenBrace ? "blocks do not nest" : "expected = after the key");
+    if (!readAssignment(isThing)) return false;
   }
 }
 
@@ -148,11 +138,10 @@ bool ThingReader::next(MapThing& thing) {
   for (;;) {
     tokens_.next(key_);
     if (key_.kind == TokenKind::End) return false;
-    if (key_.kind == TokenKind::Error) return fail(key_.line, key_.error);
     if (key_.kind != TokenKind::Word || !key_.identifier) {
-      return fail(key_.line, "expected a key or a block name");
+      return unexpected(key_, "", "expected a key or a block name");
     }
-    const bool isThing = isWord(key_.shortText(), "thing");
+    const bool isThing = equalsUpperCased(key_.shortText(), "THING");
     tokens_.next(punct_);
     if (punct_.kind == TokenKind::Equals) {
       if (!readAssignment(false)) return false;
@@ -163,9 +152,7 @@ bool ThingReader::next(MapThing& thing) {
       if (isThing) return true;
       continue;
     }
-    if (punct_.kind == TokenKind::Error) return fail(punct_.line, punct_.error);
-    if (punct_.kind == TokenKind::End) return fail(tokens_.lastLine(), "the lump ends inside an assignment");
-    return fail(punct_.line, "expected = or { after the name");
+    return unexpected(punct_, "the lump ends inside an assignment", "expected = or { after the name");
   }
 }
 

@@ -27,6 +27,9 @@ class ThingReader : public ThingSource {
 
  private:
   bool fail(uint32_t line, const char* reason);
+  // A token where another was wanted: its own error, the end of the lump
+  // (`atEnd`, at the lump's last line) or `otherwise`, at the token.
+  bool unexpected(const Token& token, const char* atEnd, const char* otherwise);
   bool readAssignment(bool inThing);
   bool readBlock(bool isThing, MapThing& thing);
   bool assignThingKey();

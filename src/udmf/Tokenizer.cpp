@@ -42,18 +42,22 @@ const NumberScanner& Token::number() {
 Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
     : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize]) {}
 
-bool Tokenizer::refill() {
-  if (end_ > 0) lastByte_ = buffer_[end_ - 1];
-  pos_ = end_ = 0;
-  if (remaining_ == 0) return false;
-  const std::size_t want = remaining_ < kBufferSize ? remaining_ : kBufferSize;
-  end_ = wad_.readSome(buffer_.get(), want);
-  remaining_ -= static_cast<uint32_t>(end_);
-  if (end_ < want) {
+std::size_t Tokenizer::readLump(unsigned char* dst, std::size_t room) {
+  const std::size_t want = remaining_ < room ? remaining_ : room;
+  const std::size_t got = wad_.readSome(dst, want);
+  remaining_ -= static_cast<uint32_t>(got);
+  if (got < want) {  // the file ends inside the lump
     cutShort_ = true;
     remaining_ = 0;
   }
-  if (end_ > 0) anyByte_ = true;
+  if (got > 0) anyByte_ = true;
+  return got;
+}
+
+bool Tokenizer::refill() {
+  if (end_ > 0) lastByte_ = buffer_[end_ - 1];
+  pos_ = 0;
+  end_ = readLump(buffer_.get(), kBufferSize);
   return end_ > 0;
 }
 
@@ -61,16 +65,9 @@ int Tokenizer::peekSecond() {
   if (peek() < 0) return -1;
   if (pos_ + 1 < end_) return buffer_[pos_ + 1];
   // Keep the current byte: move it to the front and read on after it.
-  unsigned char first = buffer_[pos_];
   if (remaining_ == 0) return -1;
-  buffer_[0] = first;
-  const std::size_t want = remaining_ < kBufferSize - 1 ? remaining_ : kBufferSize - 1;
-  std::size_t got = wad_.readSome(buffer_.get() + 1, want);
-  remaining_ -= static_cast<uint32_t>(got);
-  if (got < want) {
-    cutShort_ = true;
-    remaining_ = 0;
-  }
+  buffer_[0] = buffer_[pos_];
+  const std::size_t got = readLump(buffer_.get() + 1, kBufferSize - 1);
   pos_ = 0;
   end_ = 1 + got;
   return got > 0 ? buffer_[1] : -1;
@@ -205,11 +202,8 @@ void Tokenizer::next(Token& token) {
   token.line = line_;
   const int c = peek();
   if (c < 0) {
-    token.kind = cutShort_ ? TokenKind::Error : TokenKind::End;
-    if (cutShort_) {
-      token.line = lastLine();
-      token.error = "the lump runs past the end of the file";
-    }
+    if (cutShort_) endOfInput(token, token.line, nullptr);
+    else token.kind = TokenKind::End;
     return;
   }
   switch (c) {

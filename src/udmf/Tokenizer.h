@@ -46,6 +46,8 @@ class Tokenizer {
   bool cutShort() const { return cutShort_; }
 
  private:
+  // Up to `room` more bytes of the lump into dst; notes a file that ends first.
+  std::size_t readLump(unsigned char* dst, std::size_t room);
   bool refill();
   // The byte at the current position, or -1 at the end of what there is.
   int peek() {
