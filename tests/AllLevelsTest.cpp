@@ -132,7 +132,8 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
   writeFile(dir / "mixed.wad", mixedWad());
   RunResult result = run(dir, {"mixed.wad", "/a"});
   const bool hexen = GetParam().hexen;
-  std::vector<std::string> analysed = hexen ? std::vector<std::string>{"MAP01", "MAP02", "MAP03", "e1m1"}
+  // Each program skips the binary levels of the other's format.
+  std::vector<std::string> analysed = hexen ? std::vector<std::string>{"MAP02", "MAP03"}
                                             : std::vector<std::string>{"MAP01", "MAP02", "e1m1"};
   std::string expected = kBannerLine + "Opened file: mixed.wad\n\n";
   for (const char* level : {"MAP01", "MAP02", "MAP03", "e1m1"}) {
@@ -142,17 +143,22 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
       expected += "MAP03 is in the Hexen map format: use VESKARHX\n\n";
       continue;
     }
+    if (hexen && std::string(level) != "MAP02" && std::string(level) != "MAP03") {
+      expected += std::string(level) + " is in the Doom map format: use VESKAR\n\n";
+      continue;
+    }
     expected += std::string("Writing data to ") + level + ".txt\nWriting data to " + level + ".sum\n";
   }
   expected += "Writing data to all-levels.sum\nWriting data to all-levels.csv\nWriting data to all-levels.html\n";
   EXPECT_EQ(result.console, expected);
-  EXPECT_EQ(result.status, hexen ? 0 : 1);
-  EXPECT_FALSE(std::filesystem::exists(dir / "MAP03.txt") && !hexen);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::filesystem::exists(dir / "MAP03.txt"), hexen);
+  EXPECT_EQ(std::filesystem::exists(dir / "MAP01.txt"), !hexen);
   expectSameAsOneLevelRuns(analysed, "mixed.wad", kDefinitions);
   // The format column.
   std::vector<std::string> csv = lines(readFile(dir / "all-levels.csv"));
-  EXPECT_EQ(split(csv[1], ',')[1], hexen ? "hexen" : "doom");
-  EXPECT_EQ(split(csv[4], ',')[1], "udmf");
+  EXPECT_EQ(split(csv[1], ',')[1], hexen ? "udmf" : "doom");
+  EXPECT_EQ(split(csv[4], ',')[1], hexen ? "hexen" : "udmf");
 }
 
 TEST_P(AllLevelsTest, EveryFreedoomLevel) {
@@ -190,10 +196,13 @@ TEST_P(AllLevelsTest, DuplicateNamesAndNamesThatCannotBeFileNames) {
   writeFile(dir / "odd.wad", WadBuilder()
                                  .lump("MAP01")
                                  .lump("THINGS", thing(1, 1, 0, 3004, 7))
+                                 .behaviorIf(hexen())
                                  .lump("MAP01")
                                  .lump("THINGS", thing(2, 2, 0, 3001, 7) + thing(3, 3, 0, 3001, 7))
+                                 .behaviorIf(hexen())
                                  .lump("A/B,C")
                                  .lump("THINGS", thing(4, 4, 0, 2011, 7))
+                                 .behaviorIf(hexen())
                                  .build());
   RunResult result = run(dir, {"odd.wad", "/A"});
   EXPECT_EQ(result.status, 0);
@@ -213,7 +222,8 @@ TEST_P(AllLevelsTest, DuplicateNamesAndNamesThatCannotBeFileNames) {
 }
 
 TEST_P(AllLevelsTest, WadWideFilesAreCheckedLikeEveryOutput) {
-  writeFile(dir / "one.wad", WadBuilder().lump("MAP01").lump("THINGS", thing(1, 1, 0, 3004, 7)).build());
+  const std::string one = WadBuilder().lump("MAP01").lump("THINGS", thing(1, 1, 0, 3004, 7)).behaviorIf(hexen()).build();
+  writeFile(dir / "one.wad", one);
 #ifdef _WIN32
   std::filesystem::create_hard_link(dir / "one.wad", dir / "all-levels.csv");  // no symbolic links there
 #else
@@ -224,7 +234,7 @@ TEST_P(AllLevelsTest, WadWideFilesAreCheckedLikeEveryOutput) {
             "Writing data to all-levels.sum\nWriting data to all-levels.csv\n"
             "Output File Open Error: all-levels.csv would overwrite one.wad\n\n");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(std::filesystem::file_size(dir / "one.wad"), WadBuilder().lump("MAP01").lump("THINGS", thing(1, 1, 0, 3004, 7)).build().size());
+  EXPECT_EQ(readFile(dir / "one.wad"), one);
 
   std::filesystem::remove(dir / "all-levels.csv");
   std::filesystem::remove(dir / "all-levels.sum");

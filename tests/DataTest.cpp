@@ -55,20 +55,17 @@ std::unique_ptr<veskar::DefinitionTable> shipped(const std::string& game) {
   auto table = std::make_unique<veskar::DefinitionTable>();
   veskar::InputFile in = veskar::openForReading((sourceDir() / "data" / game / "veskar3x.dat").string());
   EXPECT_TRUE(in);
-  Capture console;
-  EXPECT_EQ(veskar::readDefinitions(in.get(), *table, console.get()), veskar::LoadResult::Loaded);
-  EXPECT_EQ(console.text(), "");
+  EXPECT_EQ(veskar::readDefinitions(in.get(), *table).result, veskar::LoadResult::Loaded);
   return table;
 }
 
 // The types of a level of the bundled sample.
 std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
   veskar::ByteReader wad = veskar::ByteReader::open((sourceDir() / "data" / "sample" / "sample.wad").string());
-  Capture console;
-  veskar::WadHeader header = veskar::readWadHeader(wad);
-  auto marker = veskar::findLevelMarker(wad, header, level, console.get());
+  const veskar::Directory directory = veskar::readDirectory(wad, veskar::readWadHeader(wad));
+  auto marker = veskar::findLevelMarker(directory, level);
   EXPECT_TRUE(marker);
-  auto things = veskar::findThingsLump(wad, header, *marker, level, console.get());
+  auto things = veskar::findLevelLumps(directory, *marker);
   EXPECT_TRUE(things);
   wad.seek(things->things.filePosition);
   std::set<int> types;
@@ -88,7 +85,7 @@ TEST_P(ShippedDefinitions, MatchTheReferenceFiguresForEveryType) {
   std::map<int, Reference> reference = referenceValues(game);
   ASSERT_FALSE(reference.empty());
   std::set<int> seen;
-  for (int i = 0; i < table->count; ++i) {
+  for (int i = 0; i < table->count(); ++i) {
     const veskar::ThingDef& def = table->entries[static_cast<std::size_t>(i)];
     EXPECT_TRUE(seen.insert(def.type).second) << "duplicate type " << def.type;
     auto it = reference.find(def.type);
@@ -113,7 +110,7 @@ TEST(BundledSample, EveryTypeButTheDeliberateUnknownIsKnown) {
   for (const Level& level : levels) {
     auto table = shipped(level.game);
     std::set<int> known;
-    for (int i = 0; i < table->count; ++i) known.insert(table->entries[static_cast<std::size_t>(i)].type);
+    for (int i = 0; i < table->count(); ++i) known.insert(table->entries[static_cast<std::size_t>(i)].type);
     std::set<int> unknown;
     for (int type : sampleTypes(level.name, level.format)) {
       if (!known.count(type)) unknown.insert(type);

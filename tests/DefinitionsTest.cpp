@@ -64,15 +64,16 @@ struct Loaded {
 
 Loaded load(const std::string& file) {
   MemoryInput in(file);
-  Capture console;
   auto table = std::make_unique<DefinitionTable>();
   Loaded loaded;
-  loaded.result = readDefinitions(in.get(), *table, console.get());
-  loaded.console = console.text();
-  for (int i = 0; i < table->count; ++i) {
+  const veskar::DefinitionsLoad load = readDefinitions(in.get(), *table);
+  loaded.result = load.result;
+  loaded.console = veskar::loadMessage(load, veskar::BuiltinTable::Doom);
+  for (int i = 0; i < table->count(); ++i) {
     const veskar::ThingDef& def = table->entries[static_cast<std::size_t>(i)];
     loaded.descriptions.emplace_back(def.description);
-    loaded.numbers.push_back({def.type, def.health, def.armor, def.ammo, def.points});
+    loaded.numbers.push_back({def.type, static_cast<int16_t>(def.health), static_cast<int16_t>(def.armor),
+                              static_cast<int16_t>(def.ammo), static_cast<int16_t>(def.points)});
   }
   return loaded;
 }

@@ -14,6 +14,7 @@ class DriverTest : public ProgramTest {
     writeFile(dir / "level.wad", WadBuilder()
                                      .lump("MAP01")
                                      .lump("THINGS", thing(1, 2, 3, 4, 7))
+                                     .behaviorIf(hexen())
                                      .lump("map02")
                                      .lump("LINEDEFS", "abc")
                                      .build());
@@ -40,7 +41,8 @@ TEST_P(DriverTest, WrongArgumentCountPrintsUsage) {
 TEST_P(DriverTest, ListingModeListsEveryLump) {
   for (const char* mode : {"/l", "/L", "/list"}) {
     RunResult result = runWithoutOutput({"level.wad", mode});
-    EXPECT_EQ(result.console, kBannerLine + kOpened + "MAP01\nTHINGS\nmap02\nLINEDEFS\n");
+    EXPECT_EQ(result.console,
+              kBannerLine + kOpened + "MAP01\nTHINGS\n" + (hexen() ? "BEHAVIOR\n" : "") + "map02\nLINEDEFS\n");
     EXPECT_EQ(result.status, 0);
   }
 }

@@ -35,8 +35,10 @@ class EndToEndTest : public ProgramTest {
                                     .lump("MAP01")
                                     .lump("things", things)
                                     .lump("LINEDEFS", "ab")
+                                    .behaviorIf(hexen())
                                     .lump("MAP02")
                                     .lump("THINGS", "")
+                                    .behaviorIf(hexen())
                                     .build());
     writeFile(dir / "veskar3x.dat", kDefinitions);
   }

@@ -23,7 +23,12 @@ class FaultTest : public ProgramTest {
   // A WAD whose directory stands before the THINGS data, so that cutting the
   // file short reaches the header, the directory and the records in turn.
   std::string levelBytes(const std::string& things) const {
-    return WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, static_cast<uint32_t>(things.size())).build() +
+    const uint32_t at = hexen() ? 60 : 44;  // after the header and the directory
+    return WadBuilder()
+               .entry("MAP01", 0, 0)
+               .entry("THINGS", at, static_cast<uint32_t>(things.size()))
+               .behaviorIf(hexen())
+               .build() +
            things;
   }
   void writeLevel(const std::string& things) { writeFile(dir / "level.wad", levelBytes(things)); }
@@ -96,6 +101,7 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
   const std::string things = thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7) + thing(7, 8, 9, 3004, 3);
   const std::string full = levelBytes(things);
   const std::size_t recordSize = GetParam().hexen ? 20 : 10;
+  const std::size_t dataStart = GetParam().hexen ? 60 : 44;
   for (std::size_t length = 0; length <= full.size(); ++length) {
     writeFile(dir / "level.wad", full.substr(0, length));
     for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
@@ -109,9 +115,16 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
                                     "THINGS entry not found in MAP01\n\n")
           << length;
       EXPECT_EQ(result.status, 1);
+    } else if (length < dataStart) {  // BEHAVIOR's entry is incomplete: no Hexen-format level
+      EXPECT_EQ(result.console, kBannerLine +
+                                    "Opened file: level.wad\n\nLevel Address Found\nTHINGS Entry Found\n"
+                                    "MAP01 is in the Doom map format: use VESKAR\n\n")
+          << length;
+      EXPECT_EQ(result.status, 1);
     } else {  // exactly the whole records present are listed
       EXPECT_EQ(result.status, 0) << length;
-      EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), static_cast<int>((length - 44) / recordSize)) << length;
+      EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), static_cast<int>((length - dataStart) / recordSize))
+          << length;
       EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
     }
   }
@@ -120,7 +133,8 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
 TEST_P(FaultTest, HostileCountsCostNoMoreThanTheFile) {
   writeFile(dir / "level.wad", WadBuilder()
                                    .entry("MAP01", 0, 0)
-                                   .entry("THINGS", 44, 0xFFFFFFFFu)
+                                   .entry("THINGS", hexen() ? 60 : 44, 0xFFFFFFFFu)
+                                   .behaviorIf(hexen())
                                    .lumpCount(0xFFFFFFFFu)
                                    .build() +
                                    thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7));
@@ -137,7 +151,7 @@ TEST_P(FaultTest, HostileCountsCostNoMoreThanTheFile) {
   EXPECT_EQ(listing.status, 0);
   // Two entries, then whatever 16-byte blocks the thing records form.
   EXPECT_EQ(listing.console.substr(0, kBannerLine.size() + 24 + 13), kBannerLine + "Opened file: level.wad\n\nMAP01\nTHINGS\n");
-  EXPECT_LE(std::count(listing.console.begin(), listing.console.end(), '\n'), 10);
+  EXPECT_LE(std::count(listing.console.begin(), listing.console.end(), '\n'), hexen() ? 11 : 10);
 }
 
 TEST_P(FaultTest, HostileDefinitionFiles) {

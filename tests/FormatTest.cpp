@@ -5,7 +5,7 @@
 
 #include "io/Format.h"
 
-using veskar::appendIntRight;
+using veskar::appendField6;
 using veskar::fixed2;
 
 TEST(Fixed2, RoundsTheExactValueWithTiesToEven) {
@@ -39,23 +39,17 @@ TEST(Fixed2, AgreesWithTheCLibraryOnQuotientsOfSums) {
   }
 }
 
-TEST(AppendIntRight, PadsToWidthAndNeverCuts) {
-  struct Case {
-    int64_t value;
-    int width;
-    const char* text;
-  } cases[] = {{0, 6, "     0"},        {-1, 6, "    -1"},     {-32768, 6, "-32768"},
-               {32767, 6, " 32767"},     {1234567, 6, "1234567"}, {-9223372036854775807 - 1, 1, "-9223372036854775808"}};
-  for (const Case& c : cases) {
-    char buffer[32];
-    char* end = appendIntRight(buffer, c.value, c.width);
-    EXPECT_EQ(std::string(buffer, end), c.text);
-  }
-  // Width 6, the listing's columns, agrees with "%6lld" on and around its limits.
-  for (int64_t v : {0LL, 7LL, -7LL, 99999LL, -99999LL, -100000LL, 999999LL, 1000000LL, -32768LL, 32767LL,
-                    4294967295LL, -9223372036854775807LL}) {
+TEST(AppendField6, AgreesWithPrintfOnEverySixteenBitValueAndAtTheEdges) {
+  auto check = [](int64_t v) {
     char buffer[32], expected[32];
     std::snprintf(expected, sizeof expected, "%6lld", static_cast<long long>(v));
-    EXPECT_EQ(std::string(buffer, appendIntRight(buffer, v, 6)), expected) << v;
+    ASSERT_EQ(std::string(buffer, appendField6(buffer, v)), expected) << v;
+  };
+  for (int64_t v = -32768; v <= 65535; ++v) check(v);
+  // Where the six fixed steps give way to the general conversion, and the
+  // widest values a UDMF coordinate or a thing index can take.
+  for (int64_t v : {99999LL, -99999LL, -100000LL, 999999LL, 1000000LL, 2147483647LL, -2147483648LL,
+                    4294967295LL, -9223372036854775807LL - 1}) {
+    check(v);
   }
 }

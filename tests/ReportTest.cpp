@@ -42,7 +42,7 @@ Reported report(const std::vector<Def>& defs, const std::vector<Tallied>& things
                 const std::string& level = "MAP01") {
   auto definitions = std::make_unique<DefinitionTable>();
   for (const Def& d : defs) {
-    veskar::ThingDef& def = definitions->entries[static_cast<std::size_t>(definitions->count++)];
+    veskar::ThingDef& def = definitions->entries.emplace_back();
     def.type = d.type;
     std::snprintf(def.description, sizeof def.description, "%s", d.description.c_str());
     def.health = d.health;
@@ -58,6 +58,7 @@ Reported report(const std::vector<Def>& defs, const std::vector<Tallied>& things
   Reported out;
   veskar::DosWriter reportFile, summaryFile;
   EXPECT_TRUE(reportFile.open((dir / "r.txt").string()));
+  out.totals = veskar::computeSkillTotals(*definitions, *tally);
   EXPECT_TRUE(veskar::writeLevelReport(reportFile, "in.wad", level, *definitions, *tally, out.totals));
   EXPECT_TRUE(summaryFile.open((dir / "r.sum").string()));
   veskar::writeLevelSummary(summaryFile, level, out.totals);
@@ -95,7 +96,8 @@ TEST(LevelReport, NothingTallied) {
                            "MAP01 1+2       1      0      0      0   0.00   0.00   0.00   "
                            " 3        1      0      0      0   0.00   0.00   0.00   "
                            " 4        1      0      0      0   0.00   0.00   0.00   \n");
-  for (const auto& group : r.totals.groups) EXPECT_EQ(group.points, 1);
+  // The totals keep their 0: only the ratios and the summary divide by 1.
+  for (const auto& group : r.totals.groups) EXPECT_EQ(group.points, 0);
 }
 
 TEST(LevelReport, ListsKnownTypesInDefinitionOrderAndUnknownsInTallyOrder) {

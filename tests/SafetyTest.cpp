@@ -40,7 +40,11 @@ class SafetyTest : public ProgramTest {
     writeFile(dir / "veskar3x.dat", kDefinitions);
   }
   std::string levelWad() const {
-    return WadBuilder().lump("MAP01").lump("THINGS", thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7)).build();
+    return WadBuilder()
+        .lump("MAP01")
+        .lump("THINGS", thing(1, 2, 3, 3004, 7) + thing(4, 5, 6, 1, 7))
+        .behaviorIf(hexen())
+        .build();
   }
   // Runs through the shell, standard output sent to `stdoutTarget`.
   RunResult runInShell(const std::string& script) {
@@ -144,6 +148,7 @@ TEST_P(SafetyTest, HexenFormatLevelsAreForVeskarhx) {
   writeFile(dir / "level.wad", WadBuilder()
                                    .lump("MAP01")
                                    .lump("THINGS", records)
+                                   .behaviorIf(hexen())
                                    .lump("LINEDEFS")
                                    .lump("BEHAVIOR", "ACS")
                                    .build());
@@ -198,7 +203,7 @@ TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   // A sparse WAD of 4 GiB whose THINGS lump claims all of it: every record
   // reads, and only the full disk can stop the listing.
-  writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, 0xFFFFFFFFu).build());
+  writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, 0xFFFFFFFFu).behaviorIf(hexen()).build());
   std::filesystem::resize_file(dir / "level.wad", 0xFFFFFFFFull);
   std::filesystem::create_symlink("/dev/full", dir / "thingdat.txt");
   RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
@@ -240,7 +245,7 @@ TEST_P(SafetyTest, OutOfMemoryIsAMessageNeverAnAbort) {
 // Two outputs of one run are never one file: by a link, or, on a file
 // system that ignores case, by a level named THINGDAT.
 TEST_P(SafetyTest, NoOutputOverwritesAnotherOutput) {
-  writeFile(dir / "level.wad", WadBuilder().lump("THINGDAT").lump("THINGS", thing(1, 2, 3, 3004, 7)).build());
+  writeFile(dir / "level.wad", WadBuilder().lump("THINGDAT").lump("THINGS", thing(1, 2, 3, 3004, 7)).behaviorIf(hexen()).build());
   RunResult result = run({"level.wad", "thingdat"});
   const std::string opened = kBannerLine + "Opened file: level.wad\n\nLevel Address Found\nTHINGS Entry Found\n";
   const bool caseBlind = std::filesystem::equivalent(dir / "level.wad", dir / "LEVEL.WAD");

@@ -84,14 +84,15 @@ struct Read {
 Read readTextmap(const std::string& text, std::optional<uint32_t> size = std::nullopt) {
   veskar::ByteReader wad = memoryWad("HEAD" + text);
   wad.seek(4);
-  veskar::ThingReader reader(wad, size.value_or(static_cast<uint32_t>(text.size())));
+  veskar::TextmapThings textmap = veskar::readTextmap(wad, size.value_or(static_cast<uint32_t>(text.size())));
   Read read;
+  veskar::KeptThingSource things(textmap.things);
   veskar::MapThing thing;
-  for (uint32_t index = 0; reader.next(thing); ++index) {
+  for (uint32_t index = 0; things.next(thing); ++index) {
     char line[veskar::kThingLineMax];
     read.lines += std::string(line, veskar::formatThingLine(line, index, thing)) + "\n";
   }
-  read.error = reader.error();
+  read.error = textmap.error;
   return read;
 }
 

@@ -5,36 +5,36 @@
 #include "wad/Wad.h"
 
 using namespace veskartest;
+using veskar::findLevelLumps;
 using veskar::findLevelMarker;
-using veskar::findThingsLump;
+using veskar::LevelFormat;
 using veskar::listLumpNames;
+using veskar::readDirectory;
 using veskar::readWadHeader;
 
 namespace {
 
 struct Lookup {
-  std::string console;
   std::optional<uint32_t> marker;
   std::optional<veskar::LevelLumps> things;
 };
 
-Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
+veskar::Directory directoryOf(const std::string& wadBytes) {
   veskar::ByteReader wad = memoryWad(wadBytes);
-  Capture console;
+  return readDirectory(wad, readWadHeader(wad));
+}
+
+Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
+  const veskar::Directory directory = directoryOf(wadBytes);
   Lookup result;
-  veskar::WadHeader header = readWadHeader(wad);
-  result.marker = findLevelMarker(wad, header, storedLevelName, console.get());
-  if (result.marker) {
-    result.things = findThingsLump(wad, header, *result.marker, storedLevelName, console.get());
-  }
-  result.console = console.text();
+  result.marker = findLevelMarker(directory, storedLevelName);
+  if (result.marker) result.things = findLevelLumps(directory, *result.marker);
   return result;
 }
 
 std::string listing(const std::string& wadBytes) {
-  veskar::ByteReader wad = memoryWad(wadBytes);
   Capture console;
-  listLumpNames(wad, readWadHeader(wad), console.get());
+  listLumpNames(directoryOf(wadBytes), console.get());
   return console.text();
 }
 
@@ -110,11 +110,7 @@ TEST(FindLevelMarker, MatchesWholeNamesIgnoringTheCaseOfLetters) {
   for (const Case& c : cases) {
     Lookup result = lookUp(WadBuilder().lump("OTHER").lump(c.entryName).build(), c.storedLevelName);
     EXPECT_EQ(result.marker.has_value(), c.found) << c.entryName << " vs " << c.storedLevelName;
-    if (c.found) {
-      EXPECT_EQ(*result.marker, 1u);
-    } else {
-      EXPECT_EQ(result.console, "Entry " + c.storedLevelName + " not found\n\n");
-    }
+    if (c.found) EXPECT_EQ(*result.marker, 1u);
   }
 }
 
@@ -130,7 +126,6 @@ TEST(FindLevelMarker, TakesTheFirstOfTwoEqualMarkers) {
   EXPECT_EQ(*result.marker, 0u);
   EXPECT_EQ(result.things->things.size, 10u);
   EXPECT_EQ(result.things->things.filePosition, 12u);
-  EXPECT_EQ(result.console, "Level Address Found\nTHINGS Entry Found\n");
 }
 
 TEST(FindLevelMarker, FindsAMarkerBeyondEntryThirtyTwoThousand) {
@@ -159,9 +154,6 @@ TEST(FindThingsLump, LooksAtTheTenEntriesAfterTheMarker) {
   for (const Case& c : cases) {
     Lookup result = lookUp(levelWithThingsAfter(c.lumpsBefore), "MAP01");
     EXPECT_EQ(result.things.has_value(), c.found) << c.lumpsBefore;
-    if (!c.found) {
-      EXPECT_EQ(result.console, "Level Address Found\nTHINGS entry not found in MAP01\n\n");
-    }
   }
 }
 
@@ -209,6 +201,10 @@ TEST(FindThingsLump, TellsAHexenFormatLevelByItsBehaviorLump) {
       {{"THINGS", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "BEHAVIOR"}, false},  // the 12th
       {{"THINGS", "LINEDEFS", "MAP02", "THINGS", "BEHAVIOR"}, false},  // another level's
       {{"THINGS", "LINEDEFS", "BEHAVIO"}, false},
+      // The window ends where a UDMF level's lumps begin or end.
+      {{"THINGS", "LINEDEFS", "MAP02", "TEXTMAP", "BEHAVIOR", "ENDMAP"}, false},
+      {{"THINGS", "LINEDEFS", "ENDMAP", "BEHAVIOR"}, false},
+      {{"THINGS", "LINEDEFS", "textmap", "BEHAVIOR"}, false},
   };
   for (const Case& c : cases) {
     WadBuilder wad;
@@ -216,7 +212,33 @@ TEST(FindThingsLump, TellsAHexenFormatLevelByItsBehaviorLump) {
     for (const std::string& name : c.after) wad.lump(name, "0123456789");
     Lookup result = lookUp(wad.build(), "MAP01");
     ASSERT_TRUE(result.things);
-    EXPECT_EQ(result.things->hexenFormat, c.hexen) << c.after.size() << " " << c.after.back();
-    EXPECT_EQ(result.console, "Level Address Found\nTHINGS Entry Found\n");
+    EXPECT_EQ(result.things->format, c.hexen ? LevelFormat::Hexen : LevelFormat::Doom)
+        << c.after.size() << " " << c.after.back();
   }
+}
+
+TEST(FindLevelLumps, AMarkerDirectlyFollowedByTextmapIsAUdmfLevel) {
+  Lookup udmf = lookUp(WadBuilder().lump("MAP01").lump("TEXTMAP", "x = 1;").lump("BEHAVIOR").lump("ENDMAP").build(), "MAP01");
+  ASSERT_TRUE(udmf.things);
+  EXPECT_EQ(udmf.things->format, LevelFormat::Udmf);
+  EXPECT_EQ(udmf.things->things.size, 6u);
+  // TEXTMAP later in the window is no UDMF level; THINGS after it is found.
+  Lookup later = lookUp(WadBuilder().lump("MAP01").lump("X").lump("TEXTMAP").lump("THINGS", "t").build(), "MAP01");
+  ASSERT_TRUE(later.things);
+  EXPECT_EQ(later.things->format, LevelFormat::Doom);
+}
+
+TEST(ReadDirectory, HoldsWhatTheFileHoldsWhateverTheCount) {
+  // A hostile count reads no more entries than the file holds.
+  EXPECT_EQ(directoryOf(WadBuilder().lump("ONE").lump("TWO").lumpCount(0xFFFFFFFFu).build()).size(), 2u);
+  // An entry cut short by the end of the file ends the directory.
+  std::string wad = WadBuilder().lump("ONE").lump("TWO").build();
+  EXPECT_EQ(directoryOf(wad.substr(0, wad.size() - 1)).size(), 1u);
+  // Across the blocks it is read in.
+  WadBuilder many;
+  for (int i = 0; i < 9000; ++i) many.lump("L" + std::to_string(i), i % 2 ? "x" : "");
+  const veskar::Directory directory = directoryOf(many.build());
+  ASSERT_EQ(directory.size(), 9000u);
+  EXPECT_EQ(directory[8999].name(), "L8999");
+  EXPECT_EQ(directory[4097].lump.size, 1u);
 }

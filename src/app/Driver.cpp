@@ -55,31 +55,48 @@ int openWad(RunContext& run) {
   return kStatusDone;
 }
 
-// A UDMF level's TEXTMAP is read whole before any output file is touched.
-int checkLevelText(RunContext& run) {
-  run.wad.seek(run.thingsEntry.filePosition);
-  if (auto error = checkTextmap(run.wad, run.thingsEntry.size)) {
-    consolePrint(run.console, "TEXTMAP error in %s at line %" PRIu32 ": %s\n\n",
-                 run.storedLevelName.c_str(), error->line, error->reason);
+BuiltinTable builtinTableOf(MapFormat format) {
+  return format == MapFormat::Doom ? BuiltinTable::Doom : BuiltinTable::Hexen;
+}
+
+// A UDMF level's TEXTMAP is read once, whole, before any output file is
+// touched; its things are kept for the listing.
+int readLevelText(RunContext& run) {
+  run.wad.seek(run.level.things.filePosition);
+  TextmapThings read = readTextmap(run.wad, run.level.things.size);
+  if (read.error) {
+    consolePrint(run.console, "TEXTMAP error in %s at line %" PRIu32 ": %s\n\n", run.storedLevelName.c_str(),
+                 read.error->line, read.error->reason);
     return kStatusFailed;
   }
+  run.keptThings = std::move(read.things);
   return kStatusDone;
 }
 
-// The lump that holds the level's things, from the marker's entry on. A
-// level in a format this run cannot read, or a TEXTMAP with an error, is a
-// level error: its message is printed.
-int findLevelLumps(RunContext& run, uint32_t markerIndex) {
-  auto lumps = findThingsLump(run.wad, run.header, markerIndex, run.storedLevelName, run.console);
-  if (!lumps) return kStatusFailed;
-  run.thingsEntry = lumps->things;
-  run.udmf = lumps->udmf;
-  if (run.format == MapFormat::Doom && lumps->hexenFormat && !lumps->udmf) {
-    consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n",
-                 run.storedLevelName.c_str());
+// The lumps of the level whose marker is at `markerIndex`. A level without
+// THINGS, in a format this program does not read, or with a TEXTMAP error
+// is a level error: its message is printed.
+int findTheLevelLumps(RunContext& run, uint32_t markerIndex) {
+  auto lumps = findLevelLumps(run.directory, markerIndex);
+  if (!lumps) {
+    consolePrint(run.console, "THINGS entry not found in %s\n\n", run.storedLevelName.c_str());
     return kStatusFailed;
   }
-  return run.udmf ? checkLevelText(run) : kStatusDone;
+  run.level = *lumps;
+  if (run.level.format == LevelFormat::Udmf) {
+    consoleLine(run.console, "TEXTMAP Entry Found");
+    return readLevelText(run);
+  }
+  consoleLine(run.console, "THINGS Entry Found");
+  if (run.format == MapFormat::Doom && run.level.format == LevelFormat::Hexen) {
+    consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n", run.storedLevelName.c_str());
+    return kStatusFailed;
+  }
+  if (run.format == MapFormat::Hexen && run.level.format == LevelFormat::Doom) {
+    consolePrint(run.console, "%s is in the Doom map format: use VESKAR\n\n", run.storedLevelName.c_str());
+    return kStatusFailed;
+  }
+  return kStatusDone;
 }
 
 // Opens an output file under the run's lock on the current directory, unless
@@ -139,20 +156,24 @@ bool closeListing(RunContext& run) {
   return run.listing.close();
 }
 
-// The listing of one level. A one-level run closes the WAD and the listing
-// right after it; an all-levels run keeps both for the next level.
+// The listing of one level, written out when its scan ends. A one-level
+// run closes the WAD and the listing right after it; an all-levels run
+// keeps both for the next level.
 int scanLevel(RunContext& run) {
-  run.wad.seek(run.thingsEntry.filePosition);
   if (int status = openListing(run)) return status;
   bool written;
-  if (run.udmf) {
-    auto things = std::make_unique<ThingReader>(run.wad, run.thingsEntry.size);
-    written = scanThings(*things, run.listing, run.wadPath, run.levelArgument, run.tally);
+  if (run.level.format == LevelFormat::Udmf) {
+    KeptThingSource things(run.keptThings);
+    written = scanThings(things, run.listing, run.wadPath, run.levelArgument, run.tally);
+    run.keptThings.clear();
   } else {
-    RecordSource things(run.wad, run.format, run.thingsEntry);
+    run.wad.seek(run.level.things.filePosition);
+    RecordSource things(run.wad, run.format, run.level.things);
     written = scanThings(things, run.listing, run.wadPath, run.levelArgument, run.tally);
   }
-  if (!run.allLevels) {
+  if (run.allLevels) {
+    if (!run.listing.flush()) written = false;
+  } else {
     run.wad.close();
     if (!closeListing(run)) written = false;
   }
@@ -160,8 +181,9 @@ int scanLevel(RunContext& run) {
 }
 
 int writeReports(RunContext& run) {
-  const bool written = writeLevelReport(run.report, run.wadPath, run.levelArgument, run.definitions, run.tally,
-                                        run.totals);
+  run.totals = computeSkillTotals(run.definitions, run.tally);
+  const bool written =
+      writeLevelReport(run.report, run.wadPath, run.levelArgument, run.definitions, run.tally, run.totals);
   run.reportIdentity.reset();  // closed
   if (!written) return writeFailed(run, run.reportFileName);
   consolePrint(run.console, "Writing data to %s\n", run.summaryFileName.c_str());
@@ -181,9 +203,11 @@ int writeLevelFiles(RunContext& run) {
 }
 
 int loadTheDefinitions(RunContext& run) {
-  const BuiltinTable builtin = run.format == MapFormat::Doom ? BuiltinTable::Doom : BuiltinTable::Hexen;
-  LoadResult loaded = loadDefinitions(run.definitions, run.console, run.definitionsIdentity, builtin);
-  return loaded == LoadResult::Loaded ? kStatusDone : kStatusFailed;
+  const BuiltinTable builtin = builtinTableOf(run.format);
+  const DefinitionsLoad load = loadDefinitions(run.definitions, run.definitionsIdentity, builtin);
+  const std::string message = loadMessage(load, builtin);
+  consolePrint(run.console, "%s", message.c_str());
+  return load.result == LoadResult::Loaded ? kStatusDone : kStatusFailed;
 }
 
 void nameLevel(RunContext& run, std::string levelArgument, std::string storedLevelName) {
@@ -194,9 +218,13 @@ void nameLevel(RunContext& run, std::string levelArgument, std::string storedLev
 }
 
 int analyseLevel(RunContext& run) {
-  auto marker = findLevelMarker(run.wad, run.header, run.storedLevelName, run.console);
-  if (!marker) return kStatusFailed;
-  if (int status = findLevelLumps(run, *marker)) return status;
+  auto marker = findLevelMarker(run.directory, run.storedLevelName);
+  if (!marker) {
+    consolePrint(run.console, "Entry %s not found\n\n", run.storedLevelName.c_str());
+    return kStatusFailed;
+  }
+  consoleLine(run.console, "Level Address Found");
+  if (int status = findTheLevelLumps(run, *marker)) return status;
   if (int status = loadTheDefinitions(run)) return status;
   return writeLevelFiles(run);
 }
@@ -205,23 +233,12 @@ int analyseLevel(RunContext& run) {
 LevelRow levelRow(const RunContext& run) {
   LevelRow row;
   row.name = run.storedLevelName;
-  row.format = run.udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
+  row.format = run.level.format == LevelFormat::Udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
   for (int i = 0; i < run.tally.count(); ++i) {
     for (int group = 0; group < kSkillGroups; ++group) row.things[group] += run.tally.entry(i).counts[group];
   }
   row.totals = run.totals;
   return row;
-}
-
-// The tables filled by one level, empty again for the next.
-void resetLevelTables(RunContext& run) {
-  for (int i = 0; i < run.definitions.count; ++i) {
-    ThingDef& def = run.definitions.entries[static_cast<std::size_t>(i)];
-    def.seen = false;
-    for (int& count : def.counts) count = 0;
-  }
-  run.tally.clear();
-  run.totals = SkillTotals();
 }
 
 int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWriter&, const RunContext&)) {
@@ -241,17 +258,16 @@ void writePage(DosWriter& out, const RunContext& run) { writeAllLevelsPage(out, 
 int analyseAllLevels(RunContext& run) {
   bool anyLevel = false;
   bool anySkipped = false;
-  uint32_t from = 0;
-  while (auto marker = findNextLevel(run.wad, run.header, from)) {
-    from = marker->index + 1;
+  for (auto marker = findNextLevel(run.directory, 0); marker; marker = findNextLevel(run.directory, *marker + 1)) {
     if (!anyLevel) {
       anyLevel = true;
       if (int status = loadTheDefinitions(run)) return status;
     }
-    consolePrint(run.console, "Level %s\n", marker->name.c_str());
-    nameLevel(run, marker->name, marker->name);
-    resetLevelTables(run);
-    if (findLevelLumps(run, marker->index)) {
+    const std::string name(run.directory[*marker].name());
+    consolePrint(run.console, "Level %s\n", name.c_str());
+    nameLevel(run, name, name);
+    run.tally.clear();
+    if (findTheLevelLumps(run, *marker)) {
       anySkipped = true;
       continue;
     }
@@ -301,8 +317,9 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   const std::string levelArgument = upperCased(argv[2]);
   nameLevel(*run, levelArgument, levelArgument.substr(0, 8));
   run->header = readWadHeader(run->wad);
+  run->directory = readDirectory(run->wad, run->header);
   if (isMode(levelArgument, 'L')) {
-    listLumpNames(run->wad, run->header, console);
+    listLumpNames(run->directory, console);
     return kStatusDone;
   }
   if (isMode(levelArgument, 'A')) {

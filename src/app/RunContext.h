@@ -2,6 +2,7 @@
 // The whole state of one run, owned by the driver and handed out member by
 // member to the steps.
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "report/AllLevels.h"
 #include "report/Report.h"
 #include "things/Things.h"
+#include "udmf/ThingReader.h"
 #include "wad/Wad.h"
 
 namespace veskar {
@@ -28,8 +30,8 @@ struct RunContext {
   std::string summaryFileName;  // stored level name + ".sum", made safe
 
   WadHeader header;
-  LumpEntry thingsEntry;  // THINGS, or TEXTMAP for a UDMF level
-  bool udmf = false;
+  Directory directory;  // read once, for every question about the WAD's lumps
+  LevelLumps level;     // the level being analysed: its format and the lump of its things
 
   ByteReader wad;
   std::optional<FileIdentity> wadIdentity;          // no output may lead to it
@@ -45,6 +47,7 @@ struct RunContext {
   DefinitionTable definitions;
   TypeTally tally;
   SkillTotals totals;
+  std::deque<KeptThing> keptThings;  // a UDMF level's things, read with its check
 
   bool allLevels = false;          // "/A": every level of the WAD
   std::vector<LevelRow> levelRows;  // the analysed levels, for the WAD-wide files

@@ -1,10 +1,10 @@
 #include "defs/Definitions.h"
 
 #include <cstring>
+#include <string>
 
 #include "defs/IntScanner.h"
 #include "defs/BuiltinDefinitions.h"
-#include "io/Console.h"
 #include "io/Files.h"
 
 namespace veskar {
@@ -99,17 +99,13 @@ bool scanNumbers(const LineBuffer& line, ThingDef& def) {
   return true;
 }
 
-LoadResult readDefinitions(DosTextReader& reader, DefinitionTable& table, std::FILE* console) {
+DefinitionsLoad readDefinitions(DosTextReader& reader, DefinitionTable& table) {
   LineBuffer descriptionLine = {};
   LineBuffer scratch = {};
   for (;;) {
     int examined = reader.get();
-    if (examined == '!') return LoadResult::Loaded;
-    if (examined == EOF) {
-      consolePrint(console, "PREMATURE %s TERMINATIONN", kDefinitionFileName);
-      consolePrint(console, "Check that %s is terminated with a !\n\n", kDefinitionFileName);
-      return LoadResult::Unterminated;
-    }
+    if (examined == '!') return {};
+    if (examined == EOF) return {LoadResult::Unterminated, {}, false};
     reader.unget(examined);
     if (examined == '#') {
       reader.readLine(scratch);
@@ -120,46 +116,55 @@ LoadResult readDefinitions(DosTextReader& reader, DefinitionTable& table, std::F
     ThingDef def;
     storeDescription(def.description, descriptionLine);
     reader.readLine(scratch);  // at the end of the file it keeps the first word
-    if (!scanNumbers(scratch, def)) {
-      consolePrint(console, "BAD LINE READ IN VESKAR.DAT %s", kDefinitionFileName);
-      consoleLine(console, scratch);
-      return LoadResult::BadNumbersLine;
-    }
-    if (table.count == kMaxDefinitions) {
-      consolePrint(console, "%s holds more than %d entries\n\n", kDefinitionFileName,
-                   kMaxDefinitions);
-      return LoadResult::TooManyEntries;
-    }
-    table.entries[static_cast<std::size_t>(table.count++)] = def;
+    if (!scanNumbers(scratch, def)) return {LoadResult::BadNumbersLine, scratch, false};
+    if (table.count() == kMaxDefinitions) return {LoadResult::TooManyEntries, {}, false};
+    table.entries.push_back(def);
   }
 }
 
 }  // namespace
 
-LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console) {
+DefinitionsLoad readDefinitions(std::FILE* in, DefinitionTable& table) {
   DosTextReader reader(in);
-  return readDefinitions(reader, table, console);
+  return readDefinitions(reader, table);
 }
 
-LoadResult readDefinitions(std::string_view bytes, DefinitionTable& table, std::FILE* console) {
+DefinitionsLoad readDefinitions(std::string_view bytes, DefinitionTable& table) {
   DosTextReader reader(bytes);
-  return readDefinitions(reader, table, console);
+  return readDefinitions(reader, table);
 }
 
-LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
-                           std::optional<FileIdentity>& source, BuiltinTable builtin) {
+DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, BuiltinTable builtin) {
   if (!entryExists(kDefinitionFileName)) {
-    consolePrint(console, "%s not found: using the built-in %s definitions\n", kDefinitionFileName,
-                 builtinTableName(builtin));
-    return readDefinitions(builtinDefinitions(builtin), table, console);
+    DefinitionsLoad load = readDefinitions(builtinDefinitions(builtin), table);
+    load.builtin = true;
+    return load;
   }
   InputFile in = openForReading(kDefinitionFileName);
-  if (!in) {
-    consolePrint(console, "%s File Open Error\n\n", kDefinitionFileName);
-    return LoadResult::OpenFailed;
-  }
+  if (!in) return {LoadResult::OpenFailed, {}, false};
   source = identityOf(in.get());
-  return readDefinitions(in.get(), table, console);
+  return readDefinitions(in.get(), table);
+}
+
+std::string loadMessage(const DefinitionsLoad& load, BuiltinTable builtin) {
+  const std::string file = kDefinitionFileName;
+  std::string text;
+  if (load.builtin) text = file + " not found: using the built-in " + builtinTableName(builtin) + " definitions\n";
+  switch (load.result) {
+    case LoadResult::Loaded: break;
+    case LoadResult::OpenFailed: text += file + " File Open Error\n\n"; break;
+    case LoadResult::Unterminated:
+      text += "PREMATURE " + file + " TERMINATIONN" + "Check that " + file + " is terminated with a !\n\n";
+      break;
+    case LoadResult::BadNumbersLine:
+      // The scanned text as a line write.
+      text += "BAD LINE READ IN VESKAR.DAT " + file + load.scannedLine + "\n";
+      break;
+    case LoadResult::TooManyEntries:
+      text += file + " holds more than " + std::to_string(kMaxDefinitions) + " entries\n\n";
+      break;
+  }
+  return text;
 }
 
 }  // namespace veskar

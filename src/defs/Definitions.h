@@ -1,12 +1,12 @@
 #pragma once
 // The thing definition file "veskar3x.dat": comment lines, entries of a
 // description line and a numbers line, and a "!" terminator line.
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "defs/BuiltinDefinitions.h"
 #include "io/Files.h"
@@ -21,31 +21,40 @@ inline constexpr const char* kDefinitionFileName = "veskar3x.dat";
 struct ThingDef {
   int16_t type = 0;
   char description[kDescriptionChars + 1] = {};
-  int16_t health = 0;
-  int16_t armor = 0;
-  int16_t ammo = 0;
-  int16_t points = 0;
-  bool seen = false;
-  int32_t counts[kSkillGroups] = {};  // per SkillGroup, set by the level report
+  // 16-bit in the file; a DEHACKED patch may set wider hit points.
+  int32_t health = 0;
+  int32_t armor = 0;
+  int32_t ammo = 0;
+  int32_t points = 0;
 };
 
+// The definitions in file order. The file holds at most 512; a patch may
+// add more.
 struct DefinitionTable {
-  std::array<ThingDef, kMaxDefinitions> entries{};
-  int count = 0;
+  std::vector<ThingDef> entries;
+  int count() const { return static_cast<int>(entries.size()); }
 };
 
 enum class LoadResult { Loaded, OpenFailed, Unterminated, BadNumbersLine, TooManyEntries };
 
+struct DefinitionsLoad {
+  LoadResult result = LoadResult::Loaded;
+  std::string scannedLine;  // BadNumbersLine: the text that was scanned
+  bool builtin = false;     // the directory has no veskar3x.dat: the built-in table was read
+};
+
 // Reads the definition file from `in` (opened in binary mode) into the table.
-// On a fault its console message is printed and the result names it.
-LoadResult readDefinitions(std::FILE* in, DefinitionTable& table, std::FILE* console);
+DefinitionsLoad readDefinitions(std::FILE* in, DefinitionTable& table);
 // The same from the file's bytes in memory.
-LoadResult readDefinitions(std::string_view bytes, DefinitionTable& table, std::FILE* console);
+DefinitionsLoad readDefinitions(std::string_view bytes, DefinitionTable& table);
 
 // Opens "veskar3x.dat" in the current directory and reads it; `source` then
 // tells which file it was, so that no output can overwrite it. When the
 // directory holds no entry of that name at all, the built-in table is read.
-LoadResult loadDefinitions(DefinitionTable& table, std::FILE* console,
-                           std::optional<FileIdentity>& source, BuiltinTable builtin);
+DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, BuiltinTable builtin);
+
+// The console text of a load: the built-in table's line, or the failure's
+// message; empty for a file that loaded.
+std::string loadMessage(const DefinitionsLoad& load, BuiltinTable builtin);
 
 }  // namespace veskar

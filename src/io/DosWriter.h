@@ -38,6 +38,11 @@ class DosWriter {
   }
   void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+  // Writes out what the buffer holds; false when any write so far failed.
+  bool flush() {
+    flushBuffer();
+    return !failed_;
+  }
   // Flushes and closes; false when any write or the close failed.
   bool close();
 

@@ -15,25 +15,21 @@ std::string formatV(const char* fmt, va_list args);
 // digit, "-" when v is negative (as "%.2f" does), never locale-dependent.
 std::string fixed2(double v);
 
-// Appends v right-aligned in at least `width` characters; returns the new
-// end. Inline, since the thing listing calls it for every column of every
-// thing: with a constant width the copies below compile to a few moves.
-template <typename Integer>
-char* appendIntRight(char* out, Integer v, int width) {
-  constexpr int kPad = 24;
-  char text[kPad + 24];
-  std::memset(text, ' ', kPad);
-  char* digits = text + kPad;
-  char* end = std::to_chars(digits, text + sizeof text, v).ptr;
-  const int length = static_cast<int>(end - digits);
-  const int shown = length < width ? (width < kPad ? width : kPad) : length;
-  if (shown == width) {
-    std::memcpy(out, end - width, static_cast<std::size_t>(width));
-    return out + width;
-  }
-  for (int pad = width - shown; pad > 0; --pad) *out++ = ' ';
-  std::memcpy(out, end - shown, static_cast<std::size_t>(shown));
-  return out + shown;
+// Appends v right-aligned in at least 6 characters, as "%6i" does; returns
+// the new end. Numbers that fit take six fixed steps, digits from the right;
+// wider ones (only UDMF coordinates and huge indices) take std::to_chars.
+inline char* appendField6(char* out, int64_t v) {
+  constexpr int kWidth = 6;
+  if (v < -99999 || v > 999999) return std::to_chars(out, out + 24, v).ptr;
+  char* p = out + kWidth;
+  uint32_t digits = static_cast<uint32_t>(v < 0 ? -v : v);
+  do {
+    *--p = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  if (v < 0) *--p = '-';
+  while (p != out) *--p = ' ';
+  return out + kWidth;
 }
 
 }  // namespace veskar

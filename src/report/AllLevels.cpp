@@ -24,7 +24,7 @@ void writeField(DosWriter& out, const std::string& text) {
 
 // The ratio as the report rounds it; empty when there were no points.
 std::string ratioField(int64_t sum, const GroupTotals& totals) {
-  if (totals.pointsWereZero) return "";
+  if (totals.points == 0) return "";
   return fixed2(pointsRatio(sum, totals.points));
 }
 
@@ -40,30 +40,37 @@ std::vector<std::string> csvHeader() {
           "health_per_point", "armor_per_point", "ammo_per_point"};
 }
 
-std::vector<std::vector<std::string>> csvRows(const std::vector<LevelRow>& rows) {
-  std::vector<std::vector<std::string>> table;
-  for (const LevelRow& row : rows) {
-    for (int group = 0; group < kSkillGroups; ++group) {
-      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
-      const int64_t points = sums.pointsWereZero ? 0 : sums.points;
-      table.push_back({row.name, row.format, kGroupNames[group], std::to_string(row.things[group]),
-                       std::to_string(sums.health), std::to_string(sums.armor), std::to_string(sums.ammo),
-                       std::to_string(points), ratioField(sums.health, sums), ratioField(sums.armor, sums),
-                       ratioField(sums.ammo, sums)});
-    }
-  }
-  return table;
+std::vector<std::string> csvRow(const LevelRow& row, int group) {
+  const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+  return {row.name,
+          row.format,
+          kSkillGroupNames[group].csv,
+          std::to_string(row.things[group]),
+          std::to_string(sums.health),
+          std::to_string(sums.armor),
+          std::to_string(sums.ammo),
+          std::to_string(sums.points),
+          ratioField(sums.health, sums),
+          ratioField(sums.armor, sums),
+          ratioField(sums.ammo, sums)};
 }
 
+namespace {
+
+void writeCsvRow(DosWriter& out, const std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out.write(",");
+    writeField(out, cells[i]);
+  }
+  out.write("\n");
+}
+
+}  // namespace
+
 void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows) {
-  std::vector<std::vector<std::string>> table = csvRows(rows);
-  table.insert(table.begin(), csvHeader());
-  for (const std::vector<std::string>& row : table) {
-    for (std::size_t i = 0; i < row.size() && !out.failed(); ++i) {
-      if (i > 0) out.write(",");
-      writeField(out, row[i]);
-    }
-    out.write("\n");
+  writeCsvRow(out, csvHeader());
+  for (const LevelRow& row : rows) {
+    for (int group = 0; group < kSkillGroups && !out.failed(); ++group) writeCsvRow(out, csvRow(row, group));
   }
 }
 

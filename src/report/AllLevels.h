@@ -10,14 +10,11 @@
 
 namespace veskar {
 
-// The skill groups as the CSV and the page name them.
-inline constexpr const char* kGroupNames[kSkillGroups] = {"1+2", "3", "4"};
-
 struct LevelRow {
   std::string name;
   const char* format = "doom";  // "doom", "hexen" or "udmf"
   uint64_t things[kSkillGroups] = {};  // tallied things per group, known or not
-  SkillTotals totals;  // as the level report left them
+  SkillTotals totals;
 };
 
 // "all-levels.sum": the summary's header once, then each level's data line.
@@ -26,8 +23,8 @@ void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows);
 // "all-levels.csv" (RFC 4180): a header row and three rows per level.
 void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows);
 
-// The CSV's cells: its header, and its rows.
+// The CSV's cells: its header, and the row of one level's group.
 std::vector<std::string> csvHeader();
-std::vector<std::vector<std::string>> csvRows(const std::vector<LevelRow>& rows);
+std::vector<std::string> csvRow(const LevelRow& row, int group);
 
 }  // namespace veskar

@@ -10,8 +10,6 @@ namespace veskar {
 
 namespace {
 
-constexpr const char* kGroupTitles[kSkillGroups] = {"skills 1+2", "skill 3", "skill 4"};
-
 // Chart geometry, in SVG units.
 constexpr double kLeft = 56, kTop = 34, kPlotHeight = 180, kLabelRoom = 64;
 constexpr double kBarWidth = 7, kGroupGap = 9;
@@ -50,9 +48,9 @@ double ratioOf(const GroupTotals& sums, const Ratio& ratio) {
 
 void writeLegend(std::string& svg, double x) {
   for (int group = 0; group < kSkillGroups; ++group) {
-    const double at = x + group * 64;
+    const double at = x + group * 72;
     svgRect(svg, at, 10, 10, 10, std::string("g") + std::to_string(group), "");
-    svgText(svg, at + 14, 19, std::string("skill ") + kGroupNames[group], "legend");
+    svgText(svg, at + 14, 19, kSkillGroupNames[group].words, "legend");
   }
 }
 
@@ -67,7 +65,8 @@ double axisTop(std::vector<double> values) {
   return quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
 }
 
-std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
+// The chart, written a level at a time.
+void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>& rows) {
   double lo = 0;
   std::vector<double> values;
   // Per group, the level with the lowest ratio (the first of equals) and that ratio.
@@ -76,7 +75,7 @@ std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
-      if (sums.pointsWereZero) continue;
+      if (sums.points == 0) continue;
       const double v = ratioOf(sums, ratio);
       lo = std::min(lo, v);
       values.push_back(v);
@@ -96,13 +95,15 @@ std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
   writeLegend(svg, kLeft);
   svgAxis(svg, scale, kLeft, plotEnd);
   const double zero = scale.y(0);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < rows.size() && !out.failed(); ++i) {
+    out.write(svg);
+    svg.clear();
     const double groupX = kLeft + kGroupGap + groupWidth * static_cast<double>(i);
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
       const double x = groupX + group * kBarWidth;
-      const std::string what = rows[i].name + ", " + kGroupTitles[group] + ": ";
-      if (sums.pointsWereZero) {
+      const std::string what = rows[i].name + ", " + kSkillGroupNames[group].words + ": ";
+      if (sums.points == 0) {
         svgText(svg, x + kBarWidth - 1, zero - 3, "no points", "nopoints", "start", -90, what + "no points");
         continue;
       }
@@ -118,25 +119,27 @@ std::string chart(const Ratio& ratio, const std::vector<LevelRow>& rows) {
       }
       if (lowest[group] == static_cast<int>(i)) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
-                  std::string("lowest ") + ratio.title + " on " + kGroupTitles[group] + ": " + rows[i].name);
+                  std::string("lowest ") + ratio.title + " on " + kSkillGroupNames[group].words + ": " + rows[i].name);
       }
     }
     const double labelX = groupX + kSkillGroups * kBarWidth / 2;
     svgText(svg, labelX, kTop + kPlotHeight + 16, rows[i].name, "label", "end", -45);
   }
-  return svg + "</svg>\n";
+  out.write(svg + "</svg>\n");
 }
 
-std::string table(const std::vector<LevelRow>& rows) {
+void writeTable(DosWriter& out, const std::vector<LevelRow>& rows) {
   std::string html = "<table>\n<thead><tr>";
   for (const std::string& name : csvHeader()) html += "<th>" + escapeText(name) + "</th>";
-  html += "</tr></thead>\n<tbody>\n";
-  for (const std::vector<std::string>& row : csvRows(rows)) {
-    html += "<tr>";
-    for (const std::string& cell : row) html += "<td>" + escapeText(cell) + "</td>";
-    html += "</tr>\n";
+  out.write(html + "</tr></thead>\n<tbody>\n");
+  for (const LevelRow& row : rows) {
+    for (int group = 0; group < kSkillGroups && !out.failed(); ++group) {
+      html = "<tr>";
+      for (const std::string& cell : csvRow(row, group)) html += "<td>" + escapeText(cell) + "</td>";
+      out.write(html + "</tr>\n");
+    }
   }
-  return html + "</tbody>\n</table>\n";
+  out.write("</tbody>\n</table>\n");
 }
 
 }  // namespace
@@ -155,10 +158,13 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vec
             "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
   for (const Ratio& ratio : kRatios) {
     if (out.failed()) return;
-    out.write(std::string("<h2>") + ratio.title + "</h2>\n" + chart(ratio, rows));
+    out.write(std::string("<h2>") + ratio.title + "</h2>\n");
+    writeChart(out, ratio, rows);
   }
   out.write("<h2>The figures</h2>\n<p>The rows of all-levels.csv: ratios are empty where a group has no points."
-            "</p>\n" + table(rows) + "</body>\n</html>\n");
+            "</p>\n");
+  writeTable(out, rows);
+  out.write("</body>\n</html>\n");
 }
 
 }  // namespace veskar

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include <string>
+#include <vector>
 
 #include "io/Banner.h"
 #include "io/Format.h"
@@ -9,50 +10,30 @@ namespace veskar {
 
 namespace {
 
-// The 4-character label of each skill group, in group order.
-constexpr const char* kSkillGroupLabels[kSkillGroups] = {"1+2 ", " 3  ", " 4  "};
 
 std::string asText(std::string_view text) { return std::string(text); }
 
-void matchDefinitions(DosWriter& report, DefinitionTable& definitions, TypeTally& tally) {
-  for (int i = 0; i < definitions.count && !report.failed(); ++i) {
-    ThingDef& def = definitions.entries[static_cast<std::size_t>(i)];
-    TallyEntry* entry = tally.find(def.type);  // the tally holds each type once
-    if (!entry) continue;
-    for (int group = 0; group < kSkillGroups; ++group) def.counts[group] = entry->counts[group];
-    entry->matched = true;
-    def.seen = true;
-    if (def.description[0] == '*') continue;
-    report.format("%4d %4d %4d %4d   %-30s %4d %4d %4d %4d\n", def.counts[0], def.counts[1],
-                  def.counts[2], def.points, def.description, def.health, def.armor, def.ammo,
-                  def.type);
+void listDefinitions(DosWriter& report, const DefinitionTable& definitions, const TypeTally& tally) {
+  for (const ThingDef& def : definitions.entries) {
+    if (report.failed()) return;
+    const TallyEntry* entry = tally.find(def.type);  // the tally holds each type once
+    if (!entry || def.description[0] == '*') continue;
+    report.format("%4d %4d %4d %4d   %-30s %4d %4d %4d %4d\n", entry->counts[0], entry->counts[1],
+                  entry->counts[2], def.points, def.description, def.health, def.armor, def.ammo, def.type);
   }
 }
 
-void listUnknownTypes(DosWriter& report, const TypeTally& tally) {
+void listUnknownTypes(DosWriter& report, const DefinitionTable& definitions, const TypeTally& tally) {
+  std::vector<bool> known(65536);
+  for (const ThingDef& def : definitions.entries) known[static_cast<uint16_t>(def.type)] = true;
   bool anyUnknown = false;
   for (int i = 0; i < tally.count() && !report.failed(); ++i) {
     const TallyEntry& entry = tally.entry(i);
-    if (entry.matched) continue;
+    if (known[static_cast<uint16_t>(entry.type)]) continue;
     report.format("Unknown Thing: %6d\n", entry.type);
     anyUnknown = true;
   }
   if (!anyUnknown) report.write("No Unknowns Found\n");
-}
-
-void computeSkillTotals(const DefinitionTable& definitions, SkillTotals& totals) {
-  for (int i = 0; i < definitions.count; ++i) {
-    const ThingDef& def = definitions.entries[static_cast<std::size_t>(i)];
-    if (!def.seen) continue;
-    for (int group = 0; group < kSkillGroups; ++group) {
-      const int64_t count = def.counts[group];
-      GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-      sums.health += def.health * count;
-      sums.armor += def.armor * count;
-      sums.ammo += def.ammo * count;
-      sums.points += def.points * count;
-    }
-  }
 }
 
 void writeSkillTotals(DosWriter& report, std::string_view levelArgument, const SkillTotals& totals) {
@@ -60,22 +41,20 @@ void writeSkillTotals(DosWriter& report, std::string_view levelArgument, const S
   report.write("        HEALTH    ARMOR     AMMO   POINTS\n");
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-    report.format("%s  %8lld %8lld %8lld %8lld\n", kSkillGroupLabels[group],
+    report.format("%s  %8lld %8lld %8lld %8lld\n", kSkillGroupNames[group].label,
                   static_cast<long long>(sums.health), static_cast<long long>(sums.armor),
                   static_cast<long long>(sums.ammo), static_cast<long long>(sums.points));
   }
 }
 
-void writeRatios(DosWriter& report, SkillTotals& totals) {
+void writeRatios(DosWriter& report, const SkillTotals& totals) {
   report.write("\n\n\n\nRatios to POINTS by Difficulty:\n\n");
   report.write("          HEALTH      ARMOR       AMMO\n");
   for (int group = 0; group < kSkillGroups; ++group) {
-    GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-    report.format("%s  ", kSkillGroupLabels[group]);
+    const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
+    report.format("%s  ", kSkillGroupNames[group].label);
     if (sums.points == 0) {
       report.write("No points - Divide by 0 - Points total set to 1\n");
-      sums.points = 1;
-      sums.pointsWereZero = true;
       continue;
     }
     report.format("%10s %10s %10s\n", fixed2(pointsRatio(sums.health, sums.points)).c_str(),
@@ -90,18 +69,34 @@ double pointsRatio(int64_t sum, int64_t points) {
   return static_cast<double>(sum) / static_cast<double>(points);
 }
 
+SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTally& tally) {
+  SkillTotals totals;
+  for (const ThingDef& def : definitions.entries) {
+    const TallyEntry* entry = tally.find(def.type);
+    if (!entry) continue;
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const int64_t count = entry->counts[group];
+      GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
+      sums.health += def.health * count;
+      sums.armor += def.armor * count;
+      sums.ammo += def.ammo * count;
+      sums.points += def.points * count;
+    }
+  }
+  return totals;
+}
+
 bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
-                      DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals) {
+                      const DefinitionTable& definitions, const TypeTally& tally, const SkillTotals& totals) {
   report.write(kBanner);
   report.format("\n\nDetailed Thing List of %s  Level: %s\n\n", asText(wadPath).c_str(),
                 asText(levelArgument).c_str());
   report.write("\n\n 1+2    3    4 PNTS   DESCRIPTION                   ");
   report.write(" HLTH ARMR AMMO THNG\n\n");
-  matchDefinitions(report, definitions, tally);
+  listDefinitions(report, definitions, tally);
   report.write("\f\n");
   report.write("\n\nUnknowns\n\n");
-  listUnknownTypes(report, tally);
-  computeSkillTotals(definitions, totals);
+  listUnknownTypes(report, definitions, tally);
   writeSkillTotals(report, levelArgument, totals);
   writeRatios(report, totals);
   return report.close();
@@ -119,12 +114,12 @@ void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const 
   summary.format("%-6s", asText(levelArgument).c_str());
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-    summary.format("%s %6lld %6lld %6lld %6lld %6s %6s %6s   ", kSkillGroupLabels[group],
-                   static_cast<long long>(sums.points), static_cast<long long>(sums.health),
+    const int64_t points = divisorPoints(sums);
+    summary.format("%s %6lld %6lld %6lld %6lld %6s %6s %6s   ", kSkillGroupNames[group].label,
+                   static_cast<long long>(points), static_cast<long long>(sums.health),
                    static_cast<long long>(sums.armor), static_cast<long long>(sums.ammo),
-                   fixed2(pointsRatio(sums.health, sums.points)).c_str(),
-                   fixed2(pointsRatio(sums.armor, sums.points)).c_str(),
-                   fixed2(pointsRatio(sums.ammo, sums.points)).c_str());
+                   fixed2(pointsRatio(sums.health, points)).c_str(), fixed2(pointsRatio(sums.armor, points)).c_str(),
+                   fixed2(pointsRatio(sums.ammo, points)).c_str());
   }
   summary.write("\n");
 }

@@ -16,23 +16,29 @@ struct GroupTotals {
   int64_t armor = 0;
   int64_t ammo = 0;
   int64_t points = 0;
-  bool pointsWereZero = false;  // the ratio step then set points to 1
 };
 
 struct SkillTotals {
   std::array<GroupTotals, kSkillGroups> groups{};
 };
 
-// Writes the whole report and closes it; false when it could not be written in full.
-bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
-                      DefinitionTable& definitions, TypeTally& tally, SkillTotals& totals);
+// The sums of every definition whose type the level has, each value times
+// the type's count in the group.
+SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTally& tally);
+
+// The points the report and the summary divide by: a group without points
+// is divided by 1 ("Points total set to 1").
+inline int64_t divisorPoints(const GroupTotals& sums) { return sums.points == 0 ? 1 : sums.points; }
 
 // A sum divided by the points sum in double precision: every ratio the
 // report, the summaries, the CSV and the page show.
 double pointsRatio(int64_t sum, int64_t points);
 
-void writeLevelSummary(DosWriter& summary, std::string_view levelArgument,
-                       const SkillTotals& totals);
+// Writes the whole report and closes it; false when it could not be written in full.
+bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
+                      const DefinitionTable& definitions, const TypeTally& tally, const SkillTotals& totals);
+
+void writeLevelSummary(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals);
 // Its two lines apart: the column header and the data line.
 void writeSummaryHeader(DosWriter& summary);
 void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals);

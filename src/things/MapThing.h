@@ -16,6 +16,8 @@ struct MapThing {
   int32_t angle = 0;
   int16_t type = 0;
   int16_t flags = 0;  // normalised
+  // A monster that fights for the player: listed, never tallied.
+  bool isFriend = false;
 };
 
 // The things of one level, in order: the records of a THINGS lump or the

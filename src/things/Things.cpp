@@ -18,6 +18,13 @@ int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
   return flags;
 }
 
+bool isFriendFlag(MapFormat format, uint16_t rawFlags) {
+  if (format == MapFormat::Hexen) return rawFlags & 0x2000;
+  constexpr uint16_t kDoomFriend = 0x0080;
+  constexpr uint16_t kDoomGuard = 0x0100;
+  return (rawFlags & kDoomFriend) && !(rawFlags & kDoomGuard);
+}
+
 namespace {
 
 // Field offsets of a THINGS record, little-endian 16-bit fields.
@@ -38,7 +45,9 @@ MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
   thing.y = readLeInt16(record + layout.y);
   thing.angle = readLeInt16(record + layout.angle);
   thing.type = readLeInt16(record + layout.type);
-  thing.flags = normaliseFlags(format, readLe16(record + layout.flags));
+  const uint16_t rawFlags = readLe16(record + layout.flags);
+  thing.flags = normaliseFlags(format, rawFlags);
+  thing.isFriend = isFriendFlag(format, rawFlags);
   return thing;
 }
 
@@ -64,7 +73,7 @@ void TypeTally::allocate() {
   if (!entries_ || !slotByType_) throw std::bad_alloc();
 }
 
-TallyEntry* TypeTally::find(int16_t type) {
+const TallyEntry* TypeTally::find(int16_t type) const {
   if (!slotByType_) return nullptr;
   int32_t slot = slotByType_[slotOf(type)];
   return slot == 0 ? nullptr : &entries_[static_cast<std::size_t>(slot - 1)];
@@ -74,7 +83,7 @@ TallyEntry& TypeTally::findOrAdd(int16_t type) {
   if (!slotByType_) allocate();
   int32_t& slot = slotByType_[slotOf(type)];
   if (slot == 0) {
-    entries_[static_cast<std::size_t>(count_)] = TallyEntry{type, false, {}};
+    entries_[static_cast<std::size_t>(count_)] = TallyEntry{type, {}};
     slot = ++count_;
   }
   return entries_[static_cast<std::size_t>(slot - 1)];
@@ -90,12 +99,13 @@ void tallyThing(TypeTally& tally, const MapThing& thing) {
   for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
 }
 
+bool isTallied(const MapThing& thing) { return !(thing.flags & kFlagMultiplayerOnly) && !thing.isFriend; }
+
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
-  char* p = out;
-  p = appendIntRight(p, index, 6);
+  char* p = appendField6(out, index);
   for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}, int32_t{thing.flags}}) {
     *p++ = ' ';
-    p = appendIntRight(p, field, 6);
+    p = appendField6(p, field);
   }
   std::memcpy(p, "   |", 4);
   p += 4;
@@ -103,11 +113,10 @@ std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
     std::memcpy(p, (thing.flags >> bit) & 1 ? " X |" : "   |", 4);
     p += 4;
   }
-  if (thing.flags & kFlagMultiplayerOnly) {
-    std::memcpy(p, "  Multi", 7);
-    p += 7;
-  }
-  return static_cast<std::size_t>(p - out);
+  const char* mark = thing.flags & kFlagMultiplayerOnly ? "  Multi" : thing.isFriend ? "  Friend" : "";
+  const std::size_t markLength = std::strlen(mark);
+  std::memcpy(p, mark, markLength);
+  return static_cast<std::size_t>(p + markLength - out);
 }
 
 namespace {
@@ -130,7 +139,7 @@ bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPat
   MapThing thing;
   for (uint32_t index = 0; !listing.failed() && things.next(thing); ++index) {
     listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
-    if (!(thing.flags & kFlagMultiplayerOnly)) tallyThing(tally, thing);
+    if (isTallied(thing)) tallyThing(tally, thing);
   }
   return !listing.failed();
 }

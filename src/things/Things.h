@@ -18,6 +18,10 @@ enum class MapFormat { Doom, Hexen };
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
 int16_t normaliseFlags(MapFormat format, uint16_t rawFlags);
+// The friend bit of later engines: 0x0080 in the Doom map format unless the
+// guard bit 0x0100 says the high bits are an old editor's garbage; 0x2000
+// in the Hexen map format.
+bool isFriendFlag(MapFormat format, uint16_t rawFlags);
 
 // Decodes one record of the format's size.
 MapThing decodeMapThing(MapFormat format, const unsigned char* record);
@@ -41,7 +45,6 @@ class RecordSource : public ThingSource {
 
 struct TallyEntry {
   int16_t type = 0;
-  bool matched = false;
   int32_t counts[kSkillGroups] = {};
 };
 
@@ -52,10 +55,9 @@ class TypeTally {
   TypeTally();
 
   int count() const { return count_; }
-  TallyEntry& entry(int index) { return entries_[static_cast<std::size_t>(index)]; }
   const TallyEntry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
   // The entry of a type, or nullptr.
-  TallyEntry* find(int16_t type);
+  const TallyEntry* find(int16_t type) const;
   TallyEntry& findOrAdd(int16_t type);
   // Empty again, for the next level; costs what the entries used.
   void clear();
@@ -77,13 +79,16 @@ class TypeTally {
 
 void tallyThing(TypeTally& tally, const MapThing& thing);
 
+// Whether the tally counts the thing: not when it is multiplayer-only or a friend.
+bool isTallied(const MapThing& thing);
+
 // The listing's line for thing `index`, without its line end; returns its length.
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
 constexpr std::size_t kThingLineMax = 112;
 
 // Writes the listing head and one line per thing of the source, and tallies
-// the things that are not multiplayer-only. False at the listing's first
-// failed write, which ends the scan: nothing more is read or formatted.
+// the things that count. False at the listing's first failed write, which
+// ends the scan: nothing more is read or formatted.
 bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPath,
                 std::string_view levelArgument, TypeTally& tally);
 

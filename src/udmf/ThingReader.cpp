@@ -4,17 +4,18 @@
 #include <string_view>
 
 #include "io/Ascii.h"
+#include "udmf/Tokenizer.h"
 
 namespace veskar {
 
 namespace {
 
-enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush };
+enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush, Friend };
 
 // The key of the thing table that a word names, whatever its case.
 ThingKey thingKeyOf(const Token& key) {
   const std::string_view name = key.shortText();
-  switch (key.length) {
+  switch (name.size()) {
     case 1:
       if (equalsUpperCased(name, "X")) return ThingKey::X;
       if (equalsUpperCased(name, "Y")) return ThingKey::Y;
@@ -29,6 +30,7 @@ ThingKey thingKeyOf(const Token& key) {
       }
       if (equalsUpperCased(name, "SINGLE")) return ThingKey::Single;
       if (equalsUpperCased(name, "AMBUSH")) return ThingKey::Ambush;
+      if (equalsUpperCased(name, "FRIEND")) return ThingKey::Friend;
       return ThingKey::None;
     default:
       return ThingKey::None;
@@ -43,22 +45,47 @@ int booleanOf(const Token& value) {
   return -1;
 }
 
-}  // namespace
+// The reader of one lump: a grammar check that keeps the things.
+class TextmapReader {
+ public:
+  TextmapReader(ByteReader& wad, uint32_t size, TextmapThings& out) : tokens_(wad, size), out_(out) {}
+  void readAll();
 
-bool ThingReader::fail(uint32_t line, const char* reason) {
-  if (!error_) error_ = TextmapError{line, reason};
+ private:
+  bool fail(uint32_t line, const char* reason);
+  // A token where another was wanted: its own error, the end of the lump
+  // (`atEnd`, at the lump's last line) or `otherwise`, at the token.
+  bool unexpected(const Token& token, const char* atEnd, const char* otherwise);
+  bool readAssignment(ThingKey key);
+  bool readBlock(bool isThing);
+  bool assignThingKey(ThingKey which);
+  void keepThing();
+
+  Tokenizer tokens_;
+  TextmapThings& out_;
+  Token key_;  // a key or block name
+  Token value_;
+  Token punct_;  // what follows the key or the value
+
+  // The thing block being read.
+  bool hasType_ = false;
+  int32_t x_ = 0, y_ = 0, angle_ = 0, type_ = 0;
+  bool skill_[4] = {};
+  bool single_ = false, ambush_ = false, friend_ = false;
+};
+
+bool TextmapReader::fail(uint32_t line, const char* reason) {
+  out_.error = TextmapError{line, reason};
   return false;
 }
 
-bool ThingReader::unexpected(const Token& token, const char* atEnd, const char* otherwise) {
+bool TextmapReader::unexpected(const Token& token, const char* atEnd, const char* otherwise) {
   if (token.kind == TokenKind::Error) return fail(token.line, token.error);
   if (token.kind == TokenKind::End) return fail(tokens_.lastLine(), atEnd);
   return fail(token.line, otherwise);
 }
 
-bool ThingReader::assignThingKey() {
-  const ThingKey which = thingKeyOf(key_);
-  if (which == ThingKey::None) return true;
+bool TextmapReader::assignThingKey(ThingKey which) {
   if (which >= ThingKey::Skill1) {
     const int b = booleanOf(value_);
     if (b < 0) return fail(value_.line, "a flag must be true or false");
@@ -66,17 +93,18 @@ bool ThingReader::assignThingKey() {
     switch (which) {
       case ThingKey::Single: single_ = set; break;
       case ThingKey::Ambush: ambush_ = set; break;
+      case ThingKey::Friend: friend_ = set; break;
       default: skill_[static_cast<int>(which) - static_cast<int>(ThingKey::Skill1)] = set; break;
     }
     return true;
   }
-  const WordClass cls = value_.kind == TokenKind::Word ? value_.number().wordClass() : WordClass::Keyword;
+  const WordClass cls = value_.kind == TokenKind::Word ? value_.number.wordClass() : WordClass::Keyword;
   const bool coordinate = which == ThingKey::X || which == ThingKey::Y;
   if (cls != WordClass::Integer && !(coordinate && cls == WordClass::Float)) {
     return fail(value_.line, coordinate ? "x and y must be numbers" : "type and angle must be integers");
   }
   int32_t number = 0;
-  if (!value_.number().value(number)) return fail(value_.line, "a number outside the signed 32-bit range");
+  if (!value_.number.value(number)) return fail(value_.line, "a number outside the signed 32-bit range");
   switch (which) {
     case ThingKey::Type: type_ = number, hasType_ = true; break;
     case ThingKey::X: x_ = number; break;
@@ -86,82 +114,99 @@ bool ThingReader::assignThingKey() {
   return true;
 }
 
-// The value and the ";" of an assignment whose key and "=" are read.
-bool ThingReader::readAssignment(bool inThing) {
+// The value and the ";" of an assignment whose key and "=" are read; `key`
+// is the thing key it sets, if any.
+bool TextmapReader::readAssignment(ThingKey key) {
   constexpr const char* kEnds = "the lump ends inside an assignment";
-  tokens_.next(value_);
+  const bool numeric = key == ThingKey::Type || key == ThingKey::X || key == ThingKey::Y || key == ThingKey::Angle;
+  tokens_.next(value_, numeric);
   if (value_.kind != TokenKind::Word && value_.kind != TokenKind::String) {
     return unexpected(value_, kEnds, "expected a value after =");
   }
-  if (inThing && !assignThingKey()) return false;
+  if (key != ThingKey::None && !assignThingKey(key)) return false;
   tokens_.next(punct_);
   return punct_.kind == TokenKind::Semicolon || unexpected(punct_, kEnds, "expected ; after the value");
 }
 
-void ThingReader::finishThing(MapThing& thing) const {
+void TextmapReader::keepThing() {
+  KeptThing thing;
   thing.x = x_;
   thing.y = y_;
   thing.angle = angle_;
   thing.type = static_cast<int16_t>(static_cast<uint16_t>(type_ & 0xFFFF));  // the low 16 bits
-  thing.flags = static_cast<int16_t>((skill_[0] || skill_[1] ? 0x01 : 0) | (skill_[2] ? 0x02 : 0) |
+  thing.flags = static_cast<uint8_t>((skill_[0] || skill_[1] ? 0x01 : 0) | (skill_[2] ? 0x02 : 0) |
                                      (skill_[3] ? 0x04 : 0) | (ambush_ ? 0x08 : 0) |
                                      (single_ ? 0 : kFlagMultiplayerOnly));
+  thing.isFriend = friend_;
+  out_.things.push_back(thing);
 }
 
 // The assignments and the "}" of a block whose "{" is read.
-bool ThingReader::readBlock(bool isThing, MapThing& thing) {
+bool TextmapReader::readBlock(bool isThing) {
   hasType_ = false;
   x_ = y_ = angle_ = type_ = 0;
   skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
-  single_ = ambush_ = false;
+  single_ = ambush_ = friend_ = false;
   constexpr const char* kEnds = "the lump ends inside a block";
   for (;;) {
     tokens_.next(key_);
     if (key_.kind == TokenKind::CloseBrace) {
       if (!isThing) return true;
       if (!hasType_) return fail(key_.line, "a thing without type");
-      finishThing(thing);
+      keepThing();
       return true;
     }
     if (key_.kind != TokenKind::Word || !key_.identifier) return unexpected(key_, kEnds, "expected a key or }");
+    const ThingKey key = isThing ? thingKeyOf(key_) : ThingKey::None;
     tokens_.next(punct_);
     if (punct_.kind != TokenKind::Equals) {
       return unexpected(punct_, kEnds,
                         punct_.kind == TokenKind::OpenBrace ? "blocks do not nest" : "expected = after the key");
     }
-    if (!readAssignment(isThing)) return false;
+    if (!readAssignment(key)) return false;
   }
 }
 
-bool ThingReader::next(MapThing& thing) {
-  if (error_) return false;
+void TextmapReader::readAll() {
   for (;;) {
     tokens_.next(key_);
-    if (key_.kind == TokenKind::End) return false;
+    if (key_.kind == TokenKind::End) return;
     if (key_.kind != TokenKind::Word || !key_.identifier) {
-      return unexpected(key_, "", "expected a key or a block name");
+      unexpected(key_, "", "expected a key or a block name");
+      return;
     }
     const bool isThing = equalsUpperCased(key_.shortText(), "THING");
     tokens_.next(punct_);
     if (punct_.kind == TokenKind::Equals) {
-      if (!readAssignment(false)) return false;
-      continue;
+      if (!readAssignment(ThingKey::None)) return;
+    } else if (punct_.kind == TokenKind::OpenBrace) {
+      if (!readBlock(isThing)) return;
+    } else {
+      unexpected(punct_, "the lump ends inside an assignment", "expected = or { after the name");
+      return;
     }
-    if (punct_.kind == TokenKind::OpenBrace) {
-      if (!readBlock(isThing, thing)) return false;
-      if (isThing) return true;
-      continue;
-    }
-    return unexpected(punct_, "the lump ends inside an assignment", "expected = or { after the name");
   }
 }
 
-std::optional<TextmapError> checkTextmap(ByteReader& wad, uint32_t size) {
-  auto reader = std::make_unique<ThingReader>(wad, size);
-  MapThing thing;
-  while (reader->next(thing)) {
-  }
-  return reader->error();
+}  // namespace
+
+TextmapThings readTextmap(ByteReader& wad, uint32_t size) {
+  TextmapThings out;
+  auto reader = std::make_unique<TextmapReader>(wad, size, out);
+  reader->readAll();
+  return out;
+}
+
+bool KeptThingSource::next(MapThing& thing) {
+  if (next_ == things_.size()) return false;
+  const KeptThing& kept = things_[next_++];
+  thing.x = kept.x;
+  thing.y = kept.y;
+  thing.angle = kept.angle;
+  thing.type = kept.type;
+  thing.flags = kept.flags;
+  thing.isFriend = kept.isFriend;
+  return true;
 }
 
 }  // namespace veskar

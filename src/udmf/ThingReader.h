@@ -1,13 +1,14 @@
 #pragma once
 // The things of a TEXTMAP lump, in the order their blocks stand, with flags
-// normalised as for the binary formats. Everything else in the lump is read
-// for its syntax only.
+// normalised as for the binary formats. The lump is read once, as a stream:
+// the things are kept (16 bytes each) until the whole lump has been checked.
+// Everything else in the lump is read for its syntax only.
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "io/ByteReader.h"
 #include "things/MapThing.h"
-#include "udmf/Tokenizer.h"
 
 namespace veskar {
 
@@ -16,39 +17,31 @@ struct TextmapError {
   const char* reason = "";
 };
 
-class ThingReader : public ThingSource {
- public:
-  // Reads `size` bytes from the reader's current position.
-  ThingReader(ByteReader& wad, uint32_t size) : tokens_(wad, size) {}
-
-  // The next thing; false at the end of the lump or at its first error.
-  bool next(MapThing& thing) override;
-  const std::optional<TextmapError>& error() const { return error_; }
-
- private:
-  bool fail(uint32_t line, const char* reason);
-  // A token where another was wanted: its own error, the end of the lump
-  // (`atEnd`, at the lump's last line) or `otherwise`, at the token.
-  bool unexpected(const Token& token, const char* atEnd, const char* otherwise);
-  bool readAssignment(bool inThing);
-  bool readBlock(bool isThing, MapThing& thing);
-  bool assignThingKey();
-  void finishThing(MapThing& thing) const;
-
-  Tokenizer tokens_;
-  Token key_;    // a key or block name
-  Token value_;
-  Token punct_;  // what follows the key or the value
-  std::optional<TextmapError> error_;
-
-  // The thing block being read.
-  bool hasType_ = false;
-  int32_t x_ = 0, y_ = 0, angle_ = 0, type_ = 0;
-  bool skill_[4] = {};
-  bool single_ = false, ambush_ = false;
+// A thing as kept between the check and the listing.
+struct KeptThing {
+  int32_t x = 0, y = 0, angle = 0;
+  int16_t type = 0;
+  uint8_t flags = 0;  // normalised, bits 0-4
+  bool isFriend = false;
 };
 
-// Reads the whole lump; the first error, if any.
-std::optional<TextmapError> checkTextmap(ByteReader& wad, uint32_t size);
+struct TextmapThings {
+  std::deque<KeptThing> things;    // without growth by doubling
+  std::optional<TextmapError> error;  // the first error; then `things` is incomplete
+};
+
+// Reads `size` bytes from the reader's current position.
+TextmapThings readTextmap(ByteReader& wad, uint32_t size);
+
+// The kept things, in order, as the scan takes them.
+class KeptThingSource : public ThingSource {
+ public:
+  explicit KeptThingSource(const std::deque<KeptThing>& things) : things_(things) {}
+  bool next(MapThing& thing) override;
+
+ private:
+  const std::deque<KeptThing>& things_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace veskar

@@ -30,15 +30,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-const NumberScanner& Token::number() {
-  if (!scanned) {
-    scanner = NumberScanner();
-    scanner.feed(text, shortText().size());
-    scanned = true;
-  }
-  return scanner;
-}
-
 Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
     : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize]) {}
 
@@ -105,28 +96,30 @@ void Tokenizer::skipSpaceAndComments(Token& token) {
     }
     if (c != '/') return;
     const int second = peekSecond();
-    if (second != '/' && second != '*') return;
-    const uint32_t startLine = line_;
-    pos_ += 2;
     if (second == '/') {
+      pos_ += 2;
       while ((c = peek()) >= 0 && c != '\n') ++pos_;
-      continue;
-    }
-    bool closed = false;
-    while ((c = peek()) >= 0) {
-      ++pos_;
-      if (c == '\n') ++line_;
-      if (c == '*' && peek() == '/') {
-        ++pos_;
-        closed = true;
-        break;
-      }
-    }
-    if (!closed) {
-      endOfInput(token, startLine, "unterminated comment");
+    } else if (second == '*') {
+      skipBlockComment(token);
+      if (token.error) return;
+    } else {
       return;
     }
   }
+}
+
+void Tokenizer::skipBlockComment(Token& token) {
+  const uint32_t startLine = line_;
+  pos_ += 2;
+  for (int c; (c = peek()) >= 0;) {
+    ++pos_;
+    if (c == '\n') ++line_;
+    if (c == '*' && peek() == '/') {
+      ++pos_;
+      return;
+    }
+  }
+  endOfInput(token, startLine, "unterminated comment");
 }
 
 void Tokenizer::readString(Token& token) {
@@ -149,29 +142,22 @@ void Tokenizer::readString(Token& token) {
   endOfInput(token, startLine, "unterminated string");
 }
 
-void Tokenizer::appendToWord(Token& token, const unsigned char* bytes, std::size_t n) {
-  if (token.length < Token::kShortWord) {
-    const std::size_t room = Token::kShortWord - token.length;
-    const std::size_t kept = n < room ? n : room;
-    std::memcpy(token.text + token.length, bytes, kept);
-    token.length += kept;
-    bytes += kept;
-    n -= kept;
-    if (n == 0) return;
-    token.number();  // a long word: from here on it is classified as it is read
-  }
-  for (std::size_t i = 0; i < n; ++i) token.scanner.feed(bytes[i]);
-  token.length += n;
-}
-
-void Tokenizer::readWord(Token& token) {
+void Tokenizer::readWord(Token& token, bool scanNumber) {
   token.kind = TokenKind::Word;
   token.length = 0;
-  token.scanned = false;
+  if (scanNumber) token.number = NumberScanner();
   // The byte classes of the whole word ANDed together: its identifier bit
   // survives only when every byte may stand in an identifier.
   unsigned char all = kIdentifierByte;
-  for (int c; (c = peek()) >= 0;) {
+  auto take = [&](const unsigned char* bytes, std::size_t n) {
+    if (token.length < Token::kHead) {
+      const std::size_t room = Token::kHead - static_cast<std::size_t>(token.length);
+      std::memcpy(token.head + token.length, bytes, n < room ? n : room);
+    }
+    if (scanNumber) token.number.feed(reinterpret_cast<const char*>(bytes), n);
+    token.length += n;
+  };
+  while (peek() >= 0) {
     // The run of word bytes within the buffer; a "/" may start a comment.
     const unsigned char* start = buffer_.get() + pos_;
     const unsigned char* end = buffer_.get() + end_;
@@ -181,21 +167,21 @@ void Tokenizer::readWord(Token& token) {
       if (!(cls & kWordByte)) break;
       all &= cls;
     }
-    appendToWord(token, start, static_cast<std::size_t>(p - start));
+    take(start, static_cast<std::size_t>(p - start));
     pos_ = static_cast<std::size_t>(p - buffer_.get());
     if (p == end) continue;  // refill and go on
     if (*p != '/') break;
     const int second = peekSecond();
     if (second == '/' || second == '*') break;
     const unsigned char slash = '/';
-    appendToWord(token, &slash, 1);
+    take(&slash, 1);
     all = 0;
     ++pos_;
   }
-  token.identifier = (all & kIdentifierByte) && token.length <= Token::kShortWord && !isDigit(token.text[0]);
+  token.identifier = (all & kIdentifierByte) && !isDigit(token.head[0]);
 }
 
-void Tokenizer::next(Token& token) {
+void Tokenizer::next(Token& token, bool scanNumber) {
   token.error = nullptr;
   skipSpaceAndComments(token);
   if (token.error) return;
@@ -212,7 +198,7 @@ void Tokenizer::next(Token& token) {
     case '=': token.kind = TokenKind::Equals; ++pos_; return;
     case ';': token.kind = TokenKind::Semicolon; ++pos_; return;
     case '"': readString(token); return;
-    default: readWord(token); return;
+    default: readWord(token, scanNumber); return;
   }
 }
 

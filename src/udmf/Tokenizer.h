@@ -1,6 +1,8 @@
 #pragma once
 // The tokens of a TEXTMAP lump, read as a stream from the WAD: only a small
-// buffer is held, whatever the lump's size or the length of a token.
+// buffer is held, whatever the lump's size or the length of a token. A word
+// is judged by all of its bytes, however long it is and wherever the buffer
+// cuts it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,21 +17,23 @@ enum class TokenKind { OpenBrace, CloseBrace, Equals, Semicolon, String, Word, E
 
 struct Token {
   TokenKind kind = TokenKind::End;
-  uint32_t line = 1;  // where the token starts; for Error, the line to report
+  uint32_t line = 1;            // where the token starts; for Error, the line to report
   const char* error = nullptr;  // the reason, for Error
 
-  // A word: its first kShortWord bytes and its whole length. A longer word
-  // has its NumberScanner fed while it is read; a short one on demand.
-  static constexpr std::size_t kShortWord = 64;
-  char text[kShortWord] = {};
-  std::size_t length = 0;
-  bool identifier = false;
-  NumberScanner scanner;
-  bool scanned = false;
+  // A word: its first kHead bytes, enough to tell every name the reader
+  // looks for, and its whole length.
+  static constexpr std::size_t kHead = 8;
+  char head[kHead] = {};
+  uint64_t length = 0;
+  bool identifier = false;  // every byte an identifier byte, the first no digit
+  // Fed with every byte of the word when the caller asked for its number.
+  NumberScanner number;
 
-  std::string_view shortText() const { return {text, length < kShortWord ? length : kShortWord}; }
-  // The word's class and value.
-  const NumberScanner& number();
+  // The word's bytes when it has at most kHead of them; else empty, which
+  // no name the reader looks for equals.
+  std::string_view shortText() const {
+    return length <= kHead ? std::string_view(head, static_cast<std::size_t>(length)) : std::string_view();
+  }
 };
 
 class Tokenizer {
@@ -39,11 +43,11 @@ class Tokenizer {
   Tokenizer(const Tokenizer&) = delete;
   Tokenizer& operator=(const Tokenizer&) = delete;
 
-  void next(Token& token);
+  // The next token; with `scanNumber`, a word's class and value are found
+  // too (token.number).
+  void next(Token& token, bool scanNumber = false);
   // The line of the lump's last byte read, for errors at its end.
   uint32_t lastLine() const;
-  // True when the file ended before the lump did.
-  bool cutShort() const { return cutShort_; }
 
  private:
   // Up to `room` more bytes of the lump into dst; notes a file that ends first.
@@ -57,9 +61,9 @@ class Tokenizer {
   // The byte after the current one, or -1.
   int peekSecond();
   void skipSpaceAndComments(Token& token);
+  void skipBlockComment(Token& token);
   void readString(Token& token);
-  void readWord(Token& token);
-  void appendToWord(Token& token, const unsigned char* bytes, std::size_t n);
+  void readWord(Token& token, bool scanNumber);
   void endOfInput(Token& token, uint32_t startLine, const char* unterminated);
 
   ByteReader& wad_;

@@ -1,11 +1,13 @@
 #pragma once
-// WAD header and directory: read one 16-byte entry at a time from the
-// stream's current position; the directory is never held in memory.
+// WAD header and directory. The directory is read once into memory (16 bytes
+// an entry, never more entries than the file holds) and every question about
+// it (the lump names, where a level is, which lumps are its own) is answered
+// from that array. Nothing here prints: the driver tells the user.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/ByteReader.h"
 
@@ -23,54 +25,56 @@ struct LumpEntry {
 
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kEntrySize = 16;
+constexpr std::size_t kLumpNameChars = 8;
 
-// One directory entry as read; the name views the entry's bytes, up to the
-// first zero byte, at most 8.
+// One directory entry as stored: its lump and its 8-byte name field.
 struct DirectoryEntry {
   LumpEntry lump;
-  std::string_view name;
+  char rawName[kLumpNameChars] = {};
+  // The name up to its first zero byte, at most 8 bytes.
+  std::string_view name() const;
 };
 
 WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]);
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]);
 
-// Reads the lump count and directory offset (bytes missing at the end of a
-// short file count as zero) and leaves the stream at the directory.
+// Reads the lump count and directory offset; bytes missing at the end of a
+// short file count as zero.
 WadHeader readWadHeader(ByteReader& wad);
 
-// One console line per directory entry, each name exactly as stored.
-void listLumpNames(ByteReader& wad, const WadHeader& header, std::FILE* console);
+// Every entry up to the lump count, ending at the first one that the file
+// cannot hold in full.
+using Directory = std::vector<DirectoryEntry>;
+Directory readDirectory(ByteReader& wad, const WadHeader& header);
 
-// Walks the directory for the first entry whose upper-cased name equals the
-// stored level name. Returns its index, the stream just after its entry.
-std::optional<uint32_t> findLevelMarker(ByteReader& wad, const WadHeader& header,
-                                        std::string_view storedLevelName, std::FILE* console);
+// One console line per entry, each name exactly as stored.
+void listLumpNames(const Directory& directory, std::FILE* console);
 
-struct LevelMarker {
-  uint32_t index = 0;
-  std::string name;  // as stored, up to the first zero byte
-};
+// The index of the first entry whose upper-cased name equals the stored
+// level name.
+std::optional<uint32_t> findLevelMarker(const Directory& directory, std::string_view storedLevelName);
 
-// From entry `from` on, the first entry that is directly followed by one
-// named THINGS or TEXTMAP: a level's marker, found by the level's structure.
-// The stream then stands just after the marker's entry.
-std::optional<LevelMarker> findNextLevel(ByteReader& wad, const WadHeader& header, uint32_t from);
+// From entry `from` on, the first entry directly followed by one named
+// THINGS or TEXTMAP: a level's marker, found by the level's structure.
+std::optional<uint32_t> findNextLevel(const Directory& directory, uint32_t from);
+
+enum class LevelFormat { Doom, Hexen, Udmf };
 
 struct LevelLumps {
   // The lump that holds the level's things: THINGS, or TEXTMAP for UDMF.
   LumpEntry things;
-  // TEXTMAP directly after the marker.
-  bool udmf = false;
-  // BEHAVIOR among the 11 entries after the marker, before a second THINGS:
-  // the level is in the Hexen map format.
-  bool hexenFormat = false;
+  LevelFormat format = LevelFormat::Doom;
 };
 
-// A marker directly followed by TEXTMAP is a UDMF level. Otherwise reads at
-// most the 10 entries after the marker, never past the directory's last
-// entry, for one named THINGS (any case), and on to the 11th for BEHAVIOR.
-std::optional<LevelLumps> findThingsLump(ByteReader& wad, const WadHeader& header,
-                                         uint32_t markerIndex, std::string_view storedLevelName,
-                                         std::FILE* console);
+// What a level is and where its things are, from its marker: a marker
+// directly followed by TEXTMAP is a UDMF level. Otherwise its THINGS lump is
+// the first among the 10 entries after the marker, and the level is in the
+// Hexen map format when BEHAVIOR stands among the 11 entries after the
+// marker, before a second THINGS, a TEXTMAP or an ENDMAP. None when there is
+// no THINGS lump in the window.
+std::optional<LevelLumps> findLevelLumps(const Directory& directory, uint32_t markerIndex);
+
+// Every entry of that name (compared as the lookups compare), in directory order.
+std::vector<LumpEntry> findLumps(const Directory& directory, std::string_view upperName);
 
 }  // namespace veskar

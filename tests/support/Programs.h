@@ -37,6 +37,8 @@ class ProgramTest : public ::testing::TestWithParam<Program> {
     return hexenThing(x, y, angle, type, hexenFlags);
   }
 
+  bool hexen() const { return GetParam().hexen; }
+
   TempDir dir;
 };
 

@@ -31,6 +31,8 @@ WadBuilder& WadBuilder::entry(const std::string& name, uint32_t filePosition, ui
   return *this;
 }
 
+WadBuilder& WadBuilder::behaviorIf(bool hexen) { return hexen ? lump("BEHAVIOR") : *this; }
+
 WadBuilder& WadBuilder::lumpCount(uint32_t count) {
   lumpCount_ = count;
   return *this;

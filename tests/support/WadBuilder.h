@@ -36,6 +36,9 @@ class WadBuilder {
   WadBuilder& lump(const std::string& name, const std::string& data = "");
   // A directory entry with its position and size set by hand (no data).
   WadBuilder& entry(const std::string& name, uint32_t filePosition, uint32_t size);
+  // The BEHAVIOR lump of a Hexen-format level, when `hexen`: it tells the
+  // programs the level's format.
+  WadBuilder& behaviorIf(bool hexen);
   WadBuilder& lumpCount(uint32_t count);
   WadBuilder& directoryOffset(uint32_t offset);
 
