@@ -1,8 +1,12 @@
-// Arbitrary bytes as a TEXTMAP lump: the check and the thing reader must
-// agree, whatever the bytes, and a lump cut anywhere must be reported.
-#include <memory>
+// Arbitrary bytes as a TEXTMAP lump, read by the real streaming reader and by
+// the simple one of SimpleTextmap.h: both must find the same things and an
+// error on the same line, also when the lump runs past the end of the file.
+// The first three bytes choose a filler put before the rest, so that tokens
+// stand across the reader's 64 KiB buffer boundary.
+#include <string>
 
 #include "FuzzSupport.h"
+#include "SimpleTextmap.h"
 #include "io/ByteReader.h"
 #include "udmf/ThingReader.h"
 
@@ -10,34 +14,43 @@ using namespace veskar;
 
 namespace {
 
-// Reads every thing; returns how many there were.
-uint64_t readAll(const uint8_t* data, std::size_t size, uint32_t lumpSize, std::optional<TextmapError>& error) {
-  ByteReader wad(veskarfuzz::openBytes(data, size));
-  if (!wad) __builtin_trap();
-  auto reader = std::make_unique<ThingReader>(wad, lumpSize);
-  MapThing thing;
-  uint64_t things = 0;
-  while (reader->next(thing)) {
-    if (thing.flags < 0 || thing.flags > 31) __builtin_trap();
-    ++things;
+std::string lumpOf(const uint8_t* data, std::size_t size) {
+  if (size < 3) return std::string(reinterpret_cast<const char*>(data), size);
+  const std::size_t length = (std::size_t{data[1]} << 8 | data[2]) + (data[0] & 0x80 ? 65536 - 512 : 0);
+  std::string filler;
+  switch (data[0] % 4) {
+    case 0: filler.assign(length, ' '); break;
+    case 1:
+      for (std::size_t i = 0; i < length; ++i) filler += i % 2 ? '\n' : '\r';
+      break;
+    case 2: filler = "/*" + std::string(length, '*') + "*/"; break;
+    default: filler = "k = " + std::string(length, '0') + "1;"; break;
   }
-  error = reader->error();
-  return things;
+  return filler + std::string(reinterpret_cast<const char*>(data) + 3, size - 3);
+}
+
+void compare(const std::string& lump, uint32_t lumpSize) {
+  ByteReader wad(veskarfuzz::openBytes(reinterpret_cast<const uint8_t*>(lump.data()), lump.size()));
+  if (!wad) __builtin_trap();
+  const TextmapThings real = readTextmap(wad, lumpSize);
+  const simpletextmap::Result simple = simpletextmap::read(lump, lumpSize > lump.size());
+  if (real.error.has_value() != simple.failed) __builtin_trap();
+  if (real.error && (real.error->line != simple.line || real.error->reason[0] == '\0')) __builtin_trap();
+  if (real.error) return;  // the things read before an error are not compared
+  if (real.things.size() != simple.things.size()) __builtin_trap();
+  for (std::size_t i = 0; i < real.things.size(); ++i) {
+    const KeptThing& a = real.things[i];
+    const simpletextmap::Thing b{a.x, a.y, a.angle, a.type, a.flags, a.isFriend};
+    if (!(b == simple.things[i])) __builtin_trap();
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  std::optional<TextmapError> first, second;
-  const auto whole = static_cast<uint32_t>(size);
-  uint64_t a = readAll(data, size, whole, first);
-  uint64_t b = readAll(data, size, whole, second);
-  if (a != b || first.has_value() != second.has_value()) __builtin_trap();
-  if (first && (first->line != second->line || first->line == 0)) __builtin_trap();
-  // The same bytes as a lump that runs past the end of the file: always an
-  // error, never more things.
-  std::optional<TextmapError> cut;
-  uint64_t c = readAll(data, size, whole + 1, cut);
-  if (!cut || c > a) __builtin_trap();
+  const std::string lump = lumpOf(data, size);
+  const auto whole = static_cast<uint32_t>(lump.size());
+  compare(lump, whole);
+  compare(lump, whole + 1);  // the lump runs past the end of the file
   return 0;
 }

@@ -1,5 +1,5 @@
-// Arbitrary bytes as a WAD file: header, listing, both lookups and the scan
-// in both map formats and UDMF.
+// Arbitrary bytes as a WAD file: header, directory, listing, the level
+// lookups of both modes and the scan in both map formats and UDMF.
 #include <memory>
 #include <string>
 
@@ -13,26 +13,19 @@ using namespace veskar;
 
 namespace {
 
-void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std::string& level) {
-  ByteReader wad(veskarfuzz::openBytes(data, size));
-  if (!wad) return;
-  std::FILE* console = veskarfuzz::nullConsole();
-  WadHeader header = readWadHeader(wad);
-  auto marker = findLevelMarker(wad, header, level, console);
-  if (!marker) return;
-  auto things = findThingsLump(wad, header, *marker, level, console);
-  if (!things) return;
-  wad.seek(things->things.filePosition);
+void scan(ByteReader& wad, MapFormat format, const LevelLumps& lumps) {
   DosWriter listing;
   if (!listing.open("/dev/null")) return;
   static auto tally = std::make_unique<TypeTally>();
-  *tally = TypeTally();
-  if (things->udmf) {
-    ThingReader source(wad, things->things.size);
-    scanThings(source, listing, "fuzz.wad", level, *tally);
+  tally->clear();
+  wad.seek(lumps.things.filePosition);
+  if (lumps.format == LevelFormat::Udmf) {
+    TextmapThings read = readTextmap(wad, lumps.things.size);
+    KeptThingSource source(read.things);
+    scanThings(source, listing, "fuzz.wad", "MAP01", *tally);
   } else {
-    RecordSource source(wad, format, things->things);
-    scanThings(source, listing, "fuzz.wad", level, *tally);
+    RecordSource source(wad, format, lumps.things);
+    scanThings(source, listing, "fuzz.wad", "MAP01", *tally);
   }
   listing.close();
 }
@@ -40,13 +33,26 @@ void analyse(const uint8_t* data, std::size_t size, MapFormat format, const std:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  {
-    ByteReader wad(veskarfuzz::openBytes(data, size));
-    if (wad) listLumpNames(wad, readWadHeader(wad), veskarfuzz::nullConsole());
-  }
+  ByteReader wad(veskarfuzz::openBytes(data, size));
+  if (!wad) return 0;
+  const Directory directory = readDirectory(wad, readWadHeader(wad));
+  if (directory.size() * kEntrySize > size) __builtin_trap();  // never more entries than the file holds
+  listLumpNames(directory, veskarfuzz::nullConsole());
+  findLumps(directory, "DEHACKED");
   // The seeds name their level MAP01; the first lump name of a mutated
   // directory is found too when it happens to be MAP01.
-  analyse(data, size, MapFormat::Doom, "MAP01");
-  analyse(data, size, MapFormat::Hexen, "MAP01");
+  if (auto marker = findLevelMarker(directory, "MAP01")) {
+    if (auto lumps = findLevelLumps(directory, *marker)) {
+      scan(wad, MapFormat::Doom, *lumps);
+      scan(wad, MapFormat::Hexen, *lumps);
+    }
+  }
+  // Every level the all-levels mode would find, each looked up once.
+  uint32_t levels = 0;
+  for (auto marker = findNextLevel(directory, 0); marker && levels < 64; marker = findNextLevel(directory, *marker + 1)) {
+    if (*marker >= directory.size()) __builtin_trap();
+    findLevelLumps(directory, *marker);
+    ++levels;
+  }
   return 0;
 }

@@ -45,13 +45,25 @@ int main(int argc, char** argv) {
   write(top / "wad" / "hugeCount", WadBuilder().lump("MAP01").lump("THINGS", doom).lumpCount(0xFFFFFFFFu).build());
   write(top / "wad" / "hugeThings", WadBuilder().lump("MAP01").entry("THINGS", 12, 0xFFFFFFFFu).build());
 
-  write(top / "textmap" / "doom", textmapOf(doom, false));
-  write(top / "textmap" / "hexen", textmapOf(hexen, true));
-  write(top / "textmap" / "compact", "THING{X=-64;Y=128;ANGLE=270;TYPE=9;SKILL4=TRUE;AMBUSH=True;}");
-  write(top / "textmap" / "comments",
-        "// a comment\nthing /* here too */ { type = 2001; x = 1.056e3; y = 0.; single = true; "
-        "comment = \"a } { // \\\" b\"; user_score = 08; skill5 = 1; }");
-  write(top / "textmap" / "numbers", "thing { type = 70000; x = 0x10; y = -010; angle = -2.5; }\nthing{type=1;x=2147483647.5;}");
+  // A TEXTMAP seed's first three bytes choose the filler put before it
+  // (fuzzTextmap.cpp): none, or one that brings the text to the 64 KiB
+  // buffer boundary.
+  const std::string none("\0\0\0", 3), nearBoundary("\x80\x01\xF4", 3), wordAcross("\x83\x01\xF0", 3);
+  const std::string textmaps[][2] = {
+      {"doom", textmapOf(doom, false)},
+      {"hexen", textmapOf(hexen, true)},
+      {"compact", "THING{X=-64;Y=128;ANGLE=270;TYPE=9;SKILL4=TRUE;AMBUSH=True;FRIEND=true;}"},
+      {"comments",
+       "// a comment\nthing /* here too */ { type = 2001; x = 1.056e3; y = 0.; single = true; "
+       "comment = \"a } { // \\\" b\"; user_score = 08; skill5 = 1; }"},
+      {"numbers", "thing { type = 70000; x = 0x10; y = -010; angle = -2.5; }\nthing{type=1;x=2147483647.5;}"},
+      {"longWords", "thing { type = " + std::string(70, '0') + "17; x = " + std::string(63, '0') + "5/x; }"},
+  };
+  for (const auto& [name, text] : textmaps) {
+    write(top / "textmap" / name, none + text);
+    write(top / "textmap" / (name + "AtBoundary"), nearBoundary + text);
+  }
+  write(top / "textmap" / "wordAcross", wordAcross + "thing { type = 017; single = true; }");
   write(top / "run" / "udmf", runInput("map01", kDefinitions, convertToUdmf(level(doom), false)));
 
   write(top / "definitions" / "valid", kDefinitions);

@@ -24,7 +24,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$build/crashes"
   log=$build/$target.log
   echo "== $target for ${seconds}s"
-  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len=$([ "$target" = fuzzTextmap ] && echo 200000 || echo 65536) -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/crashes/$target-" "$work" "$top/fuzz/corpus/${corpus[$target]}" \
       "$seeds/${corpus[$target]}" >"$log" 2>&1; then
     grep -E 'DONE|^Done' "$log" | sed "s/^/$target: /"

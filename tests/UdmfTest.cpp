@@ -135,49 +135,100 @@ TEST(ThingReader, WorkedExamples) {
   EXPECT_FALSE(readTextmap("", 0).error);
 }
 
-TEST(ThingReader, ErrorsAndTheirLines) {
+TEST(ThingReader, ErrorsTheirLinesAndReasons) {
   const std::string longString = "s = \"" + std::string(200000, 'x') + "\nabc";
+  const char* kFlag = "a flag must be true or false";
+  const char* kInteger = "type and angle must be integers";
+  const char* kNumber = "x and y must be numbers";
+  const char* kRange = "a number outside the signed 32-bit range";
+  const char* kInBlock = "the lump ends inside a block";
+  const char* kInAssignment = "the lump ends inside an assignment";
+  const char* kPastEnd = "the lump runs past the end of the file";
   struct Case {
     const char* kind;
     std::string textmap;
     uint32_t line;
+    std::string reason;
     std::optional<uint32_t> size = std::nullopt;
   } cases[] = {
-      {"flag not a boolean", "thing { type = 3001; x = 0; y = 0; skill1 = 1; }", 1},
-      {"flag given a string", "thing { type = 1;\nsingle = \"true\"; }", 2},
-      {"type a float", "thing {\ntype = 1.0; }", 2},
-      {"angle a float", "thing { type = 1; angle =\n 90.0; }", 2},
-      {"x a keyword", "thing { type = 1; x = 08; }", 1},
-      {"x out of range after rounding", "thing { type = 1; x = 2147483647.5; y = 0; }", 1},
-      {"type out of range", "\n\nthing { type = 4294967296; }", 3},
-      {"y below the range", "thing { type = 1; y = -2147483649; }", 1},
-      {"thing without type", "thing\n{\n  x = 0;\n  y = 0;\n}\n", 5},
-      {"a missing ;", "thing { type = 1 x = 0; }", 1},
-      {"a missing =", "thing { type 1; }", 1},
-      {"nested blocks", "thing { type = 1;\n inner { } }", 2},
-      {"a key that is no identifier", "thing { 9x = 1; }", 1},
-      {"a value that is a brace", "a =\n{", 2},
-      {"a stray }", "x = 1;\n}", 2},
-      {"a stray ;", ";", 1},
-      {"an unterminated string", "thing { type = 1; comment = \"never\nclosed; }", 1},
-      {"an unterminated comment", "x = 1;\n/* never\n closed", 2},
-      {"the lump ends inside a block", "thing {\ntype = 1;\n", 2},
-      {"the lump ends inside an assignment", "x = 1;\nthing { type = 1; } y =", 2},
-      {"the lump ends after a name", "x", 1},
+      {"flag not a boolean", "thing { type = 3001; x = 0; y = 0; skill1 = 1; }", 1, kFlag},
+      {"flag given a string", "thing { type = 1;\nsingle = \"true\"; }", 2, kFlag},
+      {"friend not a boolean", "thing { type = 1;\nfriend = yes; }", 2, kFlag},
+      {"type a float", "thing {\ntype = 1.0; }", 2, kInteger},
+      {"angle a float", "thing { type = 1; angle =\n 90.0; }", 2, kInteger},
+      {"x a keyword", "thing { type = 1; x = 08; }", 1, kNumber},
+      {"x out of range after rounding", "thing { type = 1; x = 2147483647.5; y = 0; }", 1, kRange},
+      {"type out of range", "\n\nthing { type = 4294967296; }", 3, kRange},
+      {"y below the range", "thing { type = 1; y = -2147483649; }", 1, kRange},
+      {"thing without type", "thing\n{\n  x = 0;\n  y = 0;\n}\n", 5, "a thing without type"},
+      {"a missing ;", "thing { type = 1 x = 0; }", 1, "expected ; after the value"},
+      {"a missing =", "thing { type 1; }", 1, "expected = after the key"},
+      {"nested blocks", "thing { type = 1;\n inner { } }", 2, "blocks do not nest"},
+      {"a key that is no identifier", "thing { 9x = 1; }", 1, "expected a key or }"},
+      {"a value that is a brace", "a =\n{", 2, "expected a value after ="},
+      {"a stray }", "x = 1;\n}", 2, "expected a key or a block name"},
+      {"a stray ;", ";", 1, "expected a key or a block name"},
+      {"a name then a string", "x \"y\";", 1, "expected = or { after the name"},
+      {"an unterminated string", "thing { type = 1; comment = \"never\nclosed; }", 1, "unterminated string"},
+      {"an unterminated comment", "x = 1;\n/* never\n closed", 2, "unterminated comment"},
+      {"the lump ends inside a block", "thing {\ntype = 1;\n", 2, kInBlock},
+      {"the lump ends inside an assignment", "x = 1;\nthing { type = 1; } y =", 2, kInAssignment},
+      {"the lump ends after a name", "x", 1, kInAssignment},
       // The lump is 10 bytes longer than the file holds: the line of the
       // file's last byte.
-      {"the lump runs past the end of the file", "thing { type = 1; }\n\nthing { type = 2; }", 3, 49},
-      {"past the end, ending in a line feed", "x = 1;\ny = 2;\n", 2, 100},
-      {"past the end inside a string", longString, 2, static_cast<uint32_t>(longString.size() + 1)},
-      {"an earlier error stands first", "x = ;\nthing { type = 1; }", 1, 100},
-      {"past the end with nothing there", "", 1, 8},
+      {"the lump runs past the end of the file", "thing { type = 1; }\n\nthing { type = 2; }", 3, kPastEnd, 49},
+      {"past the end, ending in a line feed", "x = 1;\ny = 2;\n", 2, kPastEnd, 100},
+      {"past the end inside a string", longString, 2, kPastEnd, static_cast<uint32_t>(longString.size() + 1)},
+      {"an earlier error stands first", "x = ;\nthing { type = 1; }", 1, "expected a value after =", 100},
+      {"past the end with nothing there", "", 1, kPastEnd, 8},
+      // A word is judged by all of its bytes, however long.
+      {"a keyword behind 63 zeros", "thing { type = 1; x = " + std::string(63, '0') + "5/x; }", 1, kNumber},
+      {"a long float out of range", "thing { type = 1; y = " + std::string(80, '9') + ".0; }", 1, kRange},
   };
   for (const Case& c : cases) {
     Read read = readTextmap(c.textmap, c.size);
     ASSERT_TRUE(read.error) << c.kind;
     EXPECT_EQ(read.error->line, c.line) << c.kind << ": " << read.error->reason;
-    EXPECT_STRNE(read.error->reason, "") << c.kind;
+    EXPECT_EQ(read.error->reason, c.reason) << c.kind;
   }
+}
+
+// Words, strings, comments and line ends that the reader's 64 KiB buffer
+// cuts, and words longer than any buffer.
+TEST(ThingReader, TokensAcrossTheBufferBoundary) {
+  constexpr std::size_t kBuffer = 65536;
+  // Filler of white space that brings the text after it to `offset`.
+  auto at = [](std::size_t offset, const std::string& text) { return std::string(offset, ' ') + text; };
+  const std::string line17 = "     0      0      0      0     15     16   |   |   |   |   | X |  Multi\n";
+  struct Case {
+    const char* kind;
+    std::string textmap;
+    std::string lines;
+  } cases[] = {
+      // "type = " then 63 zeros and 17: the word crosses the boundary and
+      // stays octal 017.
+      {"a word across", at(kBuffer - 70, "thing { type = " + std::string(63, '0') + "17; }"), line17},
+      {"a key across", at(kBuffer - 3, "thing { type = 017; }"), line17},
+      {"a comment across", at(kBuffer - 1, "/* } */ thing { type = 017; }"), line17},
+      {"a line comment across", at(kBuffer - 1, "// }\nthing { type = 017; }"), line17},
+      {"a string across", at(kBuffer - 4, "s = \"}\\\"\"; thing { type = 017; }"), line17},
+      {"a slash ending the buffer", at(kBuffer - 5, "k = a/b; thing { type = 017; }"), line17},
+      {"a key of 100 bytes", "thing { " + std::string(100, 'k') + " = 1; type = 017; }", line17},
+      {"a block name of 70 bytes", std::string(70, 'b') + " { x = 1; } thing { type = 017; }", line17},
+      {"a word of a megabyte", "k = " + std::string(1 << 20, '7') + "; thing { type = 017; }", line17},
+  };
+  for (const Case& c : cases) {
+    Read read = readTextmap(c.textmap);
+    EXPECT_FALSE(read.error) << c.kind << ": " << read.error->reason << " at " << read.error->line;
+    EXPECT_EQ(read.lines, c.lines) << c.kind;
+  }
+  // A CR LF cut by the boundary is one line end: the error is on line 3.
+  const std::string crlf = std::string(kBuffer - 2, ' ') + "\r\n" + "\r\n" + "thing { }";
+  ASSERT_TRUE(readTextmap(crlf).error);
+  EXPECT_EQ(readTextmap(crlf).error->line, 3u);
+  const std::string crlfSplit = std::string(kBuffer - 1, ' ') + "\r\n" + "x\n=\n;";
+  ASSERT_TRUE(readTextmap(crlfSplit).error);
+  EXPECT_EQ(readTextmap(crlfSplit).error->line, 4u);
 }
 
 // Runs of both programs on UDMF levels.
