@@ -9,6 +9,8 @@
 //   levels-32.wad          32 Doom-format levels MAP01 to MAP32 of 400 things
 //                          each, for the all-levels case when freedoom2.wad
 //                          is not installed
+//   tiny-N.wad             N levels of one thing each (1,000 / 100,000), for
+//                          the memory of an all-levels run
 //   veskar3x.dat           512 definitions covering the 300 types
 //   generateInputs DIRECTORY
 #include <filesystem>
@@ -53,7 +55,7 @@ std::string levelWad(int things, bool hexen) {
     lump += hexen ? hexenThing(x, y, a, t, static_cast<uint16_t>((f & 0x0F) | ((f & 0x10) ? 0 : 0x0100)))
                   : doomThing(x, y, a, t, f);
   }
-  return WadBuilder().lump("MAP01").lump("THINGS", lump).lump("LINEDEFS").lump("SIDEDEFS").build();
+  return WadBuilder().lump("MAP01").lump("THINGS", lump).lump("LINEDEFS").lump("SIDEDEFS").behaviorIf(hexen).build();
 }
 
 std::string levelsWad() {
@@ -71,6 +73,15 @@ std::string levelsWad() {
                              "REJECT", "BLOCKMAP"}) {
       wad.lump(name, std::string(2000, 'x'));
     }
+  }
+  return wad.build();
+}
+
+// N levels of one thing each, for the memory of an all-levels run.
+std::string tinyLevelsWad(int levels) {
+  WadBuilder wad;
+  for (int level = 0; level < levels; ++level) {
+    wad.lump("L" + std::to_string(level)).lump("THINGS", doomThing(1, 2, 0, typeNumber(level % kTypes), 7));
   }
   return wad.build();
 }
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
     write(out / ("udmf-" + std::to_string(things) + ".wad"), convertToUdmf(levelWad(things, false), false));
   }
   write(out / "levels-32.wad", levelsWad());
+  for (int levels : {1000, 100000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
   write(out / "veskar3x.dat", definitions());
   return 0;
 }

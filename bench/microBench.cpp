@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "io/Format.h"
 #include "things/Things.h"
@@ -18,6 +20,25 @@ void BM_FormatThingLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormatThingLine);
+
+// Lines of things with random coordinates, angles, types and flags, as a
+// real level has them: the digit counts vary from line to line.
+void BM_FormatRandomThingLines(benchmark::State& state) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-8192, 8191), type(1, 3999), flags(0, 31);
+  std::vector<veskar::MapThing> things(4096);
+  for (veskar::MapThing& t : things) {
+    t = {coordinate(random), coordinate(random), 45 * (flags(random) % 8), static_cast<int16_t>(type(random)),
+         static_cast<int16_t>(flags(random))};
+  }
+  char line[veskar::kThingLineMax];
+  uint32_t index = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(veskar::formatThingLine(line, index, things[index & 4095]));
+    ++index;
+  }
+}
+BENCHMARK(BM_FormatRandomThingLines);
 
 void BM_DecodeAndTally(benchmark::State& state) {
   auto tally = std::make_unique<veskar::TypeTally>();

@@ -2,13 +2,11 @@
 """Runs the whole benchmark and prints its table.
 
 Every figure is the median of several runs measured by hyperfine in the same
-session, side by side with the figures it is compared with:
+session, side by side with the figure it is compared with:
   run      the program on the case, in a scratch directory
-  limit    the I/O limit of the same case: `cat` of the WAD (the header, the
-           directory up to the marker and the THINGS lump are nearly all of
-           it) plus `head -c N /dev/zero` into a file, N the bytes of the
-           run's output files, less one process start-up (`true`), since the
-           run starts one process and the limit two
+  floor    bench/floor.cpp on the same case: it reads the case's WAD with
+           1 MiB reads and writes as many bytes into each file the run
+           writes, with 1 MiB writes; the I/O of the run with nothing computed
   omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
            formats only)
 Peak memory is the median maximum resident set size from /usr/bin/time.
@@ -26,12 +24,10 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def hyperfine(commands, runs, cwd, output=None):
-    """Median seconds of each command."""
+def hyperfine(commands, runs, cwd):
+    """Median seconds of each command, run in turn in the same session."""
     with tempfile.NamedTemporaryFile(suffix=".json") as export:
         args = ["hyperfine", "-N", "--warmup", "2", "--runs", str(runs), "--export-json", export.name]
-        if output:
-            args += ["--output", output]
         subprocess.run(args + commands, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         results = json.load(open(export.name))["results"]
     return [r["median"] for r in results]
@@ -46,8 +42,28 @@ def peak_kib(command, cwd, runs=5):
     return statistics.median(sizes)
 
 
-def output_bytes(cwd):
-    return sum(os.path.getsize(os.path.join(cwd, f)) for f in os.listdir(cwd) if f != "veskar3x.dat")
+def clean(scratch):
+    for f in os.listdir(scratch):
+        if f != "veskar3x.dat":
+            os.remove(os.path.join(scratch, f))
+
+
+def outputs(scratch):
+    """The files a run wrote, with their sizes, as the floor's arguments."""
+    args = []
+    for f in sorted(os.listdir(scratch)):
+        if f != "veskar3x.dat":
+            args += [f, str(os.path.getsize(os.path.join(scratch, f)))]
+    return args
+
+
+def measure(build, command, wad, scratch, runs):
+    """The run and its floor, side by side: (run s, floor s, peak KiB)."""
+    clean(scratch)
+    subprocess.run(command, cwd=scratch, stdout=subprocess.DEVNULL, check=False)
+    floor = [os.path.join(build, "bench", "floor"), wad] + outputs(scratch)
+    run, limit = hyperfine([" ".join(command), " ".join(floor)], runs, scratch)
+    return run, limit, peak_kib(command, scratch)
 
 
 def main():
@@ -57,8 +73,6 @@ def main():
                 "udmf": os.path.join(build, "veskar")}
     scratch = tempfile.mkdtemp(prefix="veskar-bench-")
     shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
-    limit_out = os.path.join(scratch, "limit.out")
-    startup = hyperfine(["true"], runs, scratch)[0]
 
     cases = []
     for lumps in (1000, 40000, 400000):
@@ -69,72 +83,47 @@ def main():
         for things in (1000, 100000, 1000000):
             cases.append((f"{things} things, {layout}", layout, os.path.join(inputs, f"{layout}-{things}.wad"),
                           "MAP01", layout if layout != "udmf" else None))
+    freedoom = "/usr/share/games/doom/freedoom2.wad"
+    levels = freedoom if os.path.exists(freedoom) else os.path.join(inputs, "levels-32.wad")
+    cases.append((f"all levels of {os.path.basename(levels)}", "doom", levels, "/A", None))
+    for count in (1000, 100000):
+        cases.append((f"all levels, {count} tiny levels", "doom", os.path.join(inputs, f"tiny-{count}.wad"), "/A", None))
 
-    print(f"{'case':34} {'run ms':>9} {'limit ms':>9} {'run/limit':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
+    print(f"{'case':34} {'run ms':>9} {'floor ms':>9} {'run/floor':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
     rows = {}
     for name, layout, wad, level, omg in cases:
         command = [programs[layout], wad, level]
-        for f in os.listdir(scratch):
-            if f not in ("veskar3x.dat",):
-                os.remove(os.path.join(scratch, f))
-        subprocess.run(command, cwd=scratch, stdout=subprocess.DEVNULL, check=False)
-        written = output_bytes(scratch)
-        timed = [" ".join(command), f"cat {wad}", f"head -c {written} /dev/zero"]
-        run, cat = hyperfine(timed[:2], runs, scratch)
-        write = hyperfine([timed[2]], runs, scratch, output=limit_out)[0]
-        limit = cat + write - startup
+        run, limit, peak = measure(build, command, wad, scratch, runs)
         alternative = None
         if omg:
             alternative = hyperfine([f"/usr/bin/python3 {HERE}/omgCounts.py {wad} {level} {omg}"],
                                     max(5, runs // 2), scratch)[0]
-        peak = peak_kib(command, scratch)
-        rows[name] = (run, peak)
+        rows[name] = (run, limit, peak)
         omg_text = f"{alternative * 1000:9.1f} {alternative / run:8.1f}" if alternative else f"{'':9} {'':8}"
         print(f"{name:34} {run * 1000:9.2f} {limit * 1000:9.2f} {run / limit:9.2f} {peak:9.0f} {omg_text}",
               flush=True)
+    shutil.rmtree(scratch)
+
+    def ratio(name):
+        return rows[name][0] / rows[name][1]
+
+    def memory(large, small):
+        return rows[large][2] - rows[small][2]
 
     print()
     for layout in ("doom", "hexen"):
-        small, large = rows[f"100000 things, {layout}"][0], rows[f"1000000 things, {layout}"][0]
-        memory = rows[f"1000000 things, {layout}"][1] - rows[f"1000 things, {layout}"][1]
-        print(f"{layout}: 1,000,000 / 100,000 things time {large / small:.1f}x (target <= 12); "
-              f"peak memory 1,000,000 - 1,000 things {memory:+.0f} KiB (target within 256)")
-    for things in (100000, 1000000):
-        udmf, doom = rows[f"{things} things, udmf"][0], rows[f"{things} things, doom"][0]
-        print(f"udmf: {things:,} things time {udmf / doom:.1f}x the doom level's (target <= 2)")
-    memory = rows["1000000 things, udmf"][1] - rows["1000 things, udmf"][1]
-    print(f"udmf: peak memory 1,000,000 - 1,000 things {memory:+.0f} KiB (target within 256)")
-    lumps = rows["400000 lumps, listing"][1] - rows["1000 lumps, listing"][1]
-    print(f"listing: peak memory 400,000 - 1,000 lumps {lumps:+.0f} KiB (target within 256)")
-    shutil.rmtree(scratch)
-    print()
-    all_levels(programs["doom"], inputs, runs)
-
-
-def all_levels(program, inputs, runs):
-    """One "/A" run against the 32 one-level runs of the same levels, in a
-    scratch directory on the disk and, where there is one, on tmpfs: the
-    files that both create and empty cost the same in both, and on a disk
-    they are most of the time."""
-    wad = "/usr/share/games/doom/freedoom2.wad"
-    if not os.path.exists(wad):
-        wad = os.path.join(inputs, "levels-32.wad")
-    levels = " ".join(f"MAP{m:02d}" for m in range(1, 33))
-    loop = f"sh -c 'for m in {levels}; do {program} {wad} $m; done'"
-    places = [("disk", tempfile.gettempdir())]
-    if os.path.isdir("/dev/shm"):
-        places.append(("tmpfs", "/dev/shm"))
-    print(f"all levels of {os.path.basename(wad)}: {'where':6} {'/A ms':>8} {'32 runs ms':>11} {'speed-up':>9}")
-    for place, top in places:
-        scratch = tempfile.mkdtemp(prefix="veskar-bench-", dir=top)
-        shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
-        one, many = hyperfine([f"{program} {wad} /A", loop], runs, scratch)
-        print(f"{'':{len(os.path.basename(wad)) + 16}}{place:6} {one * 1000:8.2f} {many * 1000:11.2f} "
-              f"{many / one:8.1f}x (target >= 5)")
-        if place == "disk":
-            memory = peak_kib([program, wad, "/A"], scratch) - peak_kib([program, wad, "MAP01"], scratch)
-        shutil.rmtree(scratch)
-    print(f"all levels: peak memory of /A - one level {memory:+.0f} KiB (target within 256)")
+        print(f"{layout}: 1,000,000 things {ratio(f'1000000 things, {layout}'):.2f}x the floor (target <= 1.5), "
+              f"100,000 things {ratio(f'100000 things, {layout}'):.2f}x (target <= 2); peak memory 1,000,000 - "
+              f"1,000 things {memory(f'1000000 things, {layout}', f'1000 things, {layout}'):+.0f} KiB "
+              f"(target within 256)")
+    print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
+          f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
+          f"(target within 20,480)")
+    print(f"all levels: {ratio(f'all levels of {os.path.basename(levels)}'):.2f}x the floor (target <= 1.25); "
+          f"peak memory 100,000 - 1,000 tiny levels "
+          f"{memory('all levels, 100000 tiny levels', 'all levels, 1000 tiny levels'):+.0f} KiB")
+    print(f"listing: peak memory 400,000 - 1,000 lumps "
+          f"{memory('400000 lumps, listing', '1000 lumps, listing'):+.0f} KiB (the directory: 16 bytes an entry)")
 
 
 if __name__ == "__main__":

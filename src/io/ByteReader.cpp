@@ -31,6 +31,13 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   std::size_t got = 0;
   if (!file_ || seekFailed_) return 0;
   while (got < n) {
+    if (pos_ == end_ && n - got >= kBufferSize) {
+      // A large read goes straight to its destination.
+      const std::size_t direct = std::fread(dst + got, 1, n - got, file_);
+      got += direct;
+      if (direct == 0) break;
+      continue;
+    }
     if (pos_ == end_) {
       pos_ = 0;
       end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);

@@ -18,6 +18,7 @@ bool DosWriter::open(const std::string& path) {
 }
 
 void DosWriter::open(std::FILE* file) {
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
   file_ = file;
   failed_ = false;
   used_ = 0;
@@ -25,7 +26,7 @@ void DosWriter::open(std::FILE* file) {
 }
 
 void DosWriter::flushBuffer() {
-  if (used_ && !failed_ && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+  if (used_ && !failed_ && std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
   used_ = 0;
 }
 

@@ -3,6 +3,7 @@
 // Writes go through one buffer of its own. The first failed write ends the
 // writing: later writes do nothing, failed() tells, and close() reports it.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ class DosWriter {
   // number used, which adds the line end.
   char* lineSpace(std::size_t n) {
     if (used_ + n + 2 > kBufferSize) flushBuffer();
-    return buffer_ + used_;
+    return buffer_.get() + used_;
   }
   void endLine(std::size_t n) {
     used_ += n;
@@ -52,8 +53,10 @@ class DosWriter {
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   std::size_t used_ = 0;
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  char buffer_[kBufferSize];
+  // Writes of 1 MiB: a large listing costs few system calls. The buffer is
+  // allocated at the first open and its pages are touched only as used.
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace veskar

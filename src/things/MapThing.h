@@ -1,6 +1,5 @@
 #pragma once
-// One thing in the form every map format is brought to, and where the scan
-// takes things from.
+// One thing in the form every map format is brought to.
 #include <cstdint>
 
 namespace veskar {
@@ -18,15 +17,6 @@ struct MapThing {
   int16_t flags = 0;  // normalised
   // A monster that fights for the player: listed, never tallied.
   bool isFriend = false;
-};
-
-// The things of one level, in order: the records of a THINGS lump or the
-// thing blocks of a TEXTMAP lump.
-class ThingSource {
- public:
-  virtual ~ThingSource() = default;
-  // The next thing; false when there is none.
-  virtual bool next(MapThing& thing) = 0;
 };
 
 }  // namespace veskar

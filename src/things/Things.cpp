@@ -10,47 +10,6 @@
 
 namespace veskar {
 
-int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
-  if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & 0x001F);
-  constexpr uint16_t kHexenSinglePlayer = 0x0100;
-  int16_t flags = static_cast<int16_t>(rawFlags & 0x000F);
-  if (!(rawFlags & kHexenSinglePlayer)) flags |= kFlagMultiplayerOnly;
-  return flags;
-}
-
-bool isFriendFlag(MapFormat format, uint16_t rawFlags) {
-  if (format == MapFormat::Hexen) return rawFlags & 0x2000;
-  constexpr uint16_t kDoomFriend = 0x0080;
-  constexpr uint16_t kDoomGuard = 0x0100;
-  return (rawFlags & kDoomFriend) && !(rawFlags & kDoomGuard);
-}
-
-namespace {
-
-// Field offsets of a THINGS record, little-endian 16-bit fields.
-struct RecordLayout {
-  std::size_t x, y, angle, type, flags;
-};
-constexpr RecordLayout kDoomLayout{0, 2, 4, 6, 8};
-// Hexen records lead with a thing id and carry a height after y; a special
-// and its five arguments follow the flags.
-constexpr RecordLayout kHexenLayout{2, 4, 8, 10, 12};
-
-}  // namespace
-
-MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
-  const RecordLayout& layout = format == MapFormat::Doom ? kDoomLayout : kHexenLayout;
-  MapThing thing;
-  thing.x = readLeInt16(record + layout.x);
-  thing.y = readLeInt16(record + layout.y);
-  thing.angle = readLeInt16(record + layout.angle);
-  thing.type = readLeInt16(record + layout.type);
-  const uint16_t rawFlags = readLe16(record + layout.flags);
-  thing.flags = normaliseFlags(format, rawFlags);
-  thing.isFriend = isFriendFlag(format, rawFlags);
-  return thing;
-}
-
 bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
   unsigned char record[20];
   if (!wad.read(record, recordSize(format))) return false;
@@ -58,10 +17,25 @@ bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
   return true;
 }
 
-bool RecordSource::next(MapThing& thing) {
-  if (remaining_ == 0 || !readMapThing(wad_, format_, thing)) return false;
-  --remaining_;
-  return true;
+namespace {
+constexpr std::size_t kRecordsPerBlock = 1 << 16;
+}
+
+RecordSource::RecordSource(ByteReader& wad, MapFormat format, const LumpEntry& lump)
+    : wad_(wad),
+      format_(format),
+      remaining_(lump.size / static_cast<uint32_t>(recordSize(format))),
+      block_(new unsigned char[kRecordsPerBlock * recordSize(format)]) {}
+
+bool RecordSource::refill() {
+  const std::size_t size = recordSize(format_);
+  const std::size_t wanted = remaining_ < kRecordsPerBlock ? remaining_ : kRecordsPerBlock;
+  const std::size_t records = wad_.readSome(block_.get(), wanted * size) / size;
+  // A record the file cannot hold in full ends the lump.
+  remaining_ = records < wanted ? 0 : remaining_ - static_cast<uint32_t>(records);
+  at_ = 0;
+  end_ = records * size;
+  return records > 0;
 }
 
 TypeTally::TypeTally() = default;
@@ -101,25 +75,64 @@ void tallyThing(TypeTally& tally, const MapThing& thing) {
 
 bool isTallied(const MapThing& thing) { return !(thing.flags & kFlagMultiplayerOnly) && !thing.isFriend; }
 
+namespace {
+
+// The listing's columns for the five normalised flag bits, for every value
+// of them: " X |" where a bit is set, "   |" where it is not.
+struct FlagColumns {
+  char text[32][20] = {};
+  constexpr FlagColumns() {
+    for (int flags = 0; flags < 32; ++flags) {
+      for (int bit = 0; bit < 5; ++bit) {
+        const char* column = (flags >> bit) & 1 ? " X |" : "   |";
+        for (int i = 0; i < 4; ++i) text[flags][bit * 4 + i] = column[i];
+      }
+    }
+  }
+};
+constexpr FlagColumns kFlagColumns;
+
+}  // namespace
+
+namespace {
+
+// The "%6i" text of every 16-bit value, made once, 8 bytes an entry: the
+// fields of the binary formats (and most of a UDMF level's) are looked up
+// rather than formatted line by line.
+struct Fields16 {
+  std::unique_ptr<char[]> text;
+  Fields16() : text(new char[65536 * 8]) {
+    for (int v = -32768; v <= 32767; ++v) appendField6(&text[static_cast<std::size_t>(v + 32768) * 8], v);
+  }
+};
+
+char* appendField(char* out, int32_t v) {
+  static const Fields16 fields;
+  if (v < -32768 || v > 32767) return appendField6(out, v);
+  std::memcpy(out, &fields.text[static_cast<std::size_t>(v + 32768) * 8], 8);  // 2 bytes beyond: room is left
+  return out + 6;
+}
+
+}  // namespace
+
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
   char* p = appendField6(out, index);
   for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}, int32_t{thing.flags}}) {
     *p++ = ' ';
-    p = appendField6(p, field);
+    p = appendField(p, field);
   }
   std::memcpy(p, "   |", 4);
-  p += 4;
-  for (int bit = 0; bit < 5; ++bit) {
-    std::memcpy(p, (thing.flags >> bit) & 1 ? " X |" : "   |", 4);
-    p += 4;
+  std::memcpy(p + 4, kFlagColumns.text[thing.flags & 0x1F], 20);
+  p += 24;
+  if (thing.flags & kFlagMultiplayerOnly) {
+    std::memcpy(p, "  Multi", 7);
+    p += 7;
+  } else if (thing.isFriend) {
+    std::memcpy(p, "  Friend", 8);
+    p += 8;
   }
-  const char* mark = thing.flags & kFlagMultiplayerOnly ? "  Multi" : thing.isFriend ? "  Friend" : "";
-  const std::size_t markLength = std::strlen(mark);
-  std::memcpy(p, mark, markLength);
-  return static_cast<std::size_t>(p + markLength - out);
+  return static_cast<std::size_t>(p - out);
 }
-
-namespace {
 
 void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {
   listing.write(kBanner);
@@ -129,19 +142,6 @@ void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_
   listing.write(levelArgument);
   listing.write("\n\n");
   listing.write("       XCOORD YCOORD  ANGLE   TYPE ATTRIB   |1+2| 3 | 4 | D | M |\n");
-}
-
-}  // namespace
-
-bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPath,
-                std::string_view levelArgument, TypeTally& tally) {
-  writeListingHead(listing, wadPath, levelArgument);
-  MapThing thing;
-  for (uint32_t index = 0; !listing.failed() && things.next(thing); ++index) {
-    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
-    if (isTallied(thing)) tallyThing(tally, thing);
-  }
-  return !listing.failed();
 }
 
 }  // namespace veskar

@@ -17,30 +17,71 @@ enum class MapFormat { Doom, Hexen };
 
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
-int16_t normaliseFlags(MapFormat format, uint16_t rawFlags);
+inline int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
+  if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & 0x001F);
+  constexpr uint16_t kHexenSinglePlayer = 0x0100;
+  int16_t flags = static_cast<int16_t>(rawFlags & 0x000F);
+  if (!(rawFlags & kHexenSinglePlayer)) flags |= kFlagMultiplayerOnly;
+  return flags;
+}
 // The friend bit of later engines: 0x0080 in the Doom map format unless the
 // guard bit 0x0100 says the high bits are an old editor's garbage; 0x2000
 // in the Hexen map format.
-bool isFriendFlag(MapFormat format, uint16_t rawFlags);
+inline bool isFriendFlag(MapFormat format, uint16_t rawFlags) {
+  if (format == MapFormat::Hexen) return rawFlags & 0x2000;
+  constexpr uint16_t kDoomFriend = 0x0080;
+  constexpr uint16_t kDoomGuard = 0x0100;
+  return (rawFlags & kDoomFriend) && !(rawFlags & kDoomGuard);
+}
+
+// Field offsets of a THINGS record, little-endian 16-bit fields.
+struct RecordLayout {
+  std::size_t x, y, angle, type, flags;
+};
+inline constexpr RecordLayout kDoomLayout{0, 2, 4, 6, 8};
+// Hexen records lead with a thing id and carry a height after y; a special
+// and its five arguments follow the flags.
+inline constexpr RecordLayout kHexenLayout{2, 4, 8, 10, 12};
 
 // Decodes one record of the format's size.
-MapThing decodeMapThing(MapFormat format, const unsigned char* record);
+inline MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
+  const RecordLayout& layout = format == MapFormat::Doom ? kDoomLayout : kHexenLayout;
+  MapThing thing;
+  thing.x = readLeInt16(record + layout.x);
+  thing.y = readLeInt16(record + layout.y);
+  thing.angle = readLeInt16(record + layout.angle);
+  thing.type = readLeInt16(record + layout.type);
+  const uint16_t rawFlags = readLe16(record + layout.flags);
+  thing.flags = normaliseFlags(format, rawFlags);
+  thing.isFriend = isFriendFlag(format, rawFlags);
+  return thing;
+}
 
 // Reads one record; false when the file ends inside it.
 bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing);
 
 // The whole records of a THINGS lump, read from the reader's current
-// position; it ends at the first record the file cannot hold in full.
-class RecordSource : public ThingSource {
+// position in blocks of many records; it ends at the first record the file
+// cannot hold in full.
+class RecordSource {
  public:
-  RecordSource(ByteReader& wad, MapFormat format, const LumpEntry& lump)
-      : wad_(wad), format_(format), remaining_(lump.size / static_cast<uint32_t>(recordSize(format))) {}
-  bool next(MapThing& thing) override;
+  RecordSource(ByteReader& wad, MapFormat format, const LumpEntry& lump);
+  bool next(MapThing& thing) {
+    if (at_ == end_ && !refill()) return false;
+    thing = decodeMapThing(format_, block_.get() + at_);
+    at_ += recordSize(format_);
+    return true;
+  }
 
  private:
+  bool refill();
+
   ByteReader& wad_;
   MapFormat format_;
-  uint32_t remaining_;
+  uint32_t remaining_;  // records not yet read
+  std::unique_ptr<unsigned char[]> block_;
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
 };
 
 struct TallyEntry {
@@ -89,7 +130,20 @@ constexpr std::size_t kThingLineMax = 112;
 // Writes the listing head and one line per thing of the source, and tallies
 // the things that count. False at the listing's first failed write, which
 // ends the scan: nothing more is read or formatted.
-bool scanThings(ThingSource& things, DosWriter& listing, std::string_view wadPath,
-                std::string_view levelArgument, TypeTally& tally);
+// The source is a RecordSource or a KeptThingSource: anything whose next()
+// gives the things in order.
+void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument);
+
+template <typename Source>
+bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
+                TypeTally& tally) {
+  writeListingHead(listing, wadPath, levelArgument);
+  MapThing thing;
+  for (uint32_t index = 0; !listing.failed() && things.next(thing); ++index) {
+    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
+    if (isTallied(thing)) tallyThing(tally, thing);
+  }
+  return !listing.failed();
+}
 
 }  // namespace veskar

@@ -14,6 +14,9 @@ enum class WordClass { Float, Integer, Identifier, Keyword };
 // decimal value as written.
 class NumberScanner {
  public:
+  // Ready for the next word; cheaper than a new scanner, since the kept
+  // digits need no clearing.
+  void reset();
   void feed(unsigned char c);
   void feed(const char* bytes, std::size_t n);
   WordClass wordClass() const;
@@ -22,6 +25,9 @@ class NumberScanner {
   bool value(int32_t& out) const;
 
  private:
+  // The common shapes, a decimal integer or a fixed-point float of a few
+  // digits, in one pass; false (nothing fed) for any other word.
+  bool feedPlainNumber(const char* bytes, std::size_t n);
   void feedInteger(unsigned char c);
   void feedFloat(unsigned char c);
   void addSignificantDigit(int digit);

@@ -1,5 +1,7 @@
 #include "udmf/ThingReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +15,7 @@ namespace {
 enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush, Friend };
 
 // The key of the thing table that a word names, whatever its case.
-ThingKey thingKeyOf(const Token& key) {
-  const std::string_view name = key.shortText();
+ThingKey thingKeyOf(std::string_view name) {
   switch (name.size()) {
     case 1:
       if (equalsUpperCased(name, "X")) return ThingKey::X;
@@ -37,6 +38,10 @@ ThingKey thingKeyOf(const Token& key) {
   }
 }
 
+bool isNumeric(ThingKey key) {
+  return key == ThingKey::Type || key == ThingKey::X || key == ThingKey::Y || key == ThingKey::Angle;
+}
+
 // 1 for true, 0 for false, -1 for anything else.
 int booleanOf(const Token& value) {
   if (value.kind != TokenKind::Word) return -1;
@@ -57,6 +62,8 @@ class TextmapReader {
   // (`atEnd`, at the lump's last line) or `otherwise`, at the token.
   bool unexpected(const Token& token, const char* atEnd, const char* otherwise);
   bool readAssignment(ThingKey key);
+  // A plain assignment read whole by the tokenizer.
+  bool applyPlain(const PlainAssignment& plain, bool isThing);
   bool readBlock(bool isThing);
   bool assignThingKey(ThingKey which);
   void keepThing();
@@ -118,8 +125,7 @@ bool TextmapReader::assignThingKey(ThingKey which) {
 // is the thing key it sets, if any.
 bool TextmapReader::readAssignment(ThingKey key) {
   constexpr const char* kEnds = "the lump ends inside an assignment";
-  const bool numeric = key == ThingKey::Type || key == ThingKey::X || key == ThingKey::Y || key == ThingKey::Angle;
-  tokens_.next(value_, numeric);
+  tokens_.next(value_, isNumeric(key));
   if (value_.kind != TokenKind::Word && value_.kind != TokenKind::String) {
     return unexpected(value_, kEnds, "expected a value after =");
   }
@@ -141,6 +147,20 @@ void TextmapReader::keepThing() {
   out_.things.push_back(thing);
 }
 
+bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
+  const ThingKey key = isThing ? thingKeyOf(plain.key) : ThingKey::None;
+  if (key == ThingKey::None) return true;
+  value_.kind = TokenKind::Word;
+  value_.line = plain.line;
+  value_.length = plain.value.size();
+  std::memcpy(value_.head, plain.value.data(), std::min(plain.value.size(), Token::kHead));
+  if (isNumeric(key)) {
+    value_.number.reset();
+    value_.number.feed(plain.value.data(), plain.value.size());
+  }
+  return assignThingKey(key);
+}
+
 // The assignments and the "}" of a block whose "{" is read.
 bool TextmapReader::readBlock(bool isThing) {
   hasType_ = false;
@@ -148,7 +168,12 @@ bool TextmapReader::readBlock(bool isThing) {
   skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
   single_ = ambush_ = friend_ = false;
   constexpr const char* kEnds = "the lump ends inside a block";
+  PlainAssignment plain;
   for (;;) {
+    if (tokens_.plainAssignment(plain)) {
+      if (!applyPlain(plain, isThing)) return false;
+      continue;
+    }
     tokens_.next(key_);
     if (key_.kind == TokenKind::CloseBrace) {
       if (!isThing) return true;
@@ -157,7 +182,7 @@ bool TextmapReader::readBlock(bool isThing) {
       return true;
     }
     if (key_.kind != TokenKind::Word || !key_.identifier) return unexpected(key_, kEnds, "expected a key or }");
-    const ThingKey key = isThing ? thingKeyOf(key_) : ThingKey::None;
+    const ThingKey key = isThing ? thingKeyOf(key_.shortText()) : ThingKey::None;
     tokens_.next(punct_);
     if (punct_.kind != TokenKind::Equals) {
       return unexpected(punct_, kEnds,
@@ -168,7 +193,9 @@ bool TextmapReader::readBlock(bool isThing) {
 }
 
 void TextmapReader::readAll() {
+  PlainAssignment plain;
   for (;;) {
+    if (tokens_.plainAssignment(plain)) continue;  // a global assignment: syntax only
     tokens_.next(key_);
     if (key_.kind == TokenKind::End) return;
     if (key_.kind != TokenKind::Word || !key_.identifier) {

@@ -34,10 +34,10 @@ struct TextmapThings {
 TextmapThings readTextmap(ByteReader& wad, uint32_t size);
 
 // The kept things, in order, as the scan takes them.
-class KeptThingSource : public ThingSource {
+class KeptThingSource {
  public:
   explicit KeptThingSource(const std::deque<KeptThing>& things) : things_(things) {}
-  bool next(MapThing& thing) override;
+  bool next(MapThing& thing);
 
  private:
   const std::deque<KeptThing>& things_;

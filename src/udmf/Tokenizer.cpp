@@ -28,10 +28,17 @@ constexpr ByteClasses kClasses;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The byte after the last one in the buffer: it ends every run of white
+// space, identifier bytes or word bytes, so that the plain assignment's
+// loops need no test for the buffer's end.
+constexpr unsigned char kSentinel = '"';
+
 }  // namespace
 
 Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
-    : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize]) {}
+    : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize + 1]) {
+  buffer_[0] = kSentinel;
+}
 
 std::size_t Tokenizer::readLump(unsigned char* dst, std::size_t room) {
   const std::size_t want = remaining_ < room ? remaining_ : room;
@@ -49,6 +56,7 @@ bool Tokenizer::refill() {
   if (end_ > 0) lastByte_ = buffer_[end_ - 1];
   pos_ = 0;
   end_ = readLump(buffer_.get(), kBufferSize);
+  buffer_[end_] = kSentinel;
   return end_ > 0;
 }
 
@@ -61,6 +69,7 @@ int Tokenizer::peekSecond() {
   const std::size_t got = readLump(buffer_.get() + 1, kBufferSize - 1);
   pos_ = 0;
   end_ = 1 + got;
+  buffer_[end_] = kSentinel;
   return got > 0 ? buffer_[1] : -1;
 }
 
@@ -87,9 +96,8 @@ void Tokenizer::skipSpaceAndComments(Token& token) {
     if (kClasses.of[c] & kSpace) {
       // A run of white space within the buffer.
       const unsigned char* p = buffer_.get() + pos_;
-      const unsigned char* end = buffer_.get() + end_;
       uint32_t lines = 0;
-      while (p != end && (kClasses.of[*p] & kSpace)) lines += *p++ == '\n';
+      while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
       line_ += lines;
       pos_ = static_cast<std::size_t>(p - buffer_.get());
       continue;
@@ -98,7 +106,15 @@ void Tokenizer::skipSpaceAndComments(Token& token) {
     const int second = peekSecond();
     if (second == '/') {
       pos_ += 2;
-      while ((c = peek()) >= 0 && c != '\n') ++pos_;
+      // To the line end, a buffer at a time.
+      while (peek() >= 0) {
+        const void* lineEnd = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
+        if (lineEnd) {
+          pos_ = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - buffer_.get());
+          break;
+        }
+        pos_ = end_;
+      }
     } else if (second == '*') {
       skipBlockComment(token);
       if (token.error) return;
@@ -106,6 +122,39 @@ void Tokenizer::skipSpaceAndComments(Token& token) {
       return;
     }
   }
+}
+
+bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
+  const unsigned char* p = buffer_.get() + pos_;
+  const unsigned char* end = buffer_.get() + end_;
+  uint32_t lines = 0;
+  while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
+  line_ += lines;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  auto skipBlanks = [&] {
+    while (*p == ' ' || *p == '\t') ++p;
+  };
+  // The key: identifier bytes, the first no digit.
+  const unsigned char* key = p;
+  while (kClasses.of[*p] & kIdentifierByte) ++p;
+  if (p == key || isDigit(static_cast<char>(*key))) return false;
+  const unsigned char* keyEnd = p;
+  skipBlanks();
+  if (*p != '=') return false;
+  ++p;
+  skipBlanks();
+  // The word: word bytes up to a blank or the ";" (a "/" goes the long way).
+  const unsigned char* value = p;
+  while (kClasses.of[*p] & kWordByte) ++p;
+  if (p == value) return false;
+  const unsigned char* valueEnd = p;
+  skipBlanks();
+  if (p >= end || *p != ';') return false;
+  assignment.key = {reinterpret_cast<const char*>(key), static_cast<std::size_t>(keyEnd - key)};
+  assignment.value = {reinterpret_cast<const char*>(value), static_cast<std::size_t>(valueEnd - value)};
+  assignment.line = line_;
+  pos_ = static_cast<std::size_t>(p + 1 - buffer_.get());
+  return true;
 }
 
 void Tokenizer::skipBlockComment(Token& token) {
@@ -145,7 +194,7 @@ void Tokenizer::readString(Token& token) {
 void Tokenizer::readWord(Token& token, bool scanNumber) {
   token.kind = TokenKind::Word;
   token.length = 0;
-  if (scanNumber) token.number = NumberScanner();
+  if (scanNumber) token.number.reset();
   // The byte classes of the whole word ANDed together: its identifier bit
   // survives only when every byte may stand in an identifier.
   unsigned char all = kIdentifierByte;

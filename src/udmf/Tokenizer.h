@@ -36,6 +36,14 @@ struct Token {
   }
 };
 
+// A plain `key = word;` within one line, as nearly every line of a TEXTMAP
+// is: the key's and the word's bytes, viewed in the tokenizer's buffer.
+struct PlainAssignment {
+  std::string_view key;
+  std::string_view value;
+  uint32_t line = 1;
+};
+
 class Tokenizer {
  public:
   // Reads `size` bytes from the reader's current position.
@@ -46,6 +54,11 @@ class Tokenizer {
   // The next token; with `scanNumber`, a word's class and value are found
   // too (token.number).
   void next(Token& token, bool scanNumber = false);
+  // After the white space before it, reads a plain assignment whole when the
+  // buffer holds one; false, with nothing of it read, when what stands
+  // there is anything else (a comment, a string, a line end inside it, the
+  // buffer's end), which next() then reads token by token.
+  bool plainAssignment(PlainAssignment& assignment);
   // The line of the lump's last byte read, for errors at its end.
   uint32_t lastLine() const;
 

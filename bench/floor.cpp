@@ -1,0 +1,34 @@
+// The floor a run of the programs is measured against: the same I/O with
+// nothing computed. Reads the whole WAD with 1 MiB reads, then creates each
+// named file and writes the given number of bytes into it with 1 MiB writes.
+//   floor WAD [FILE BYTES]...
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc % 2 != 0) {
+    std::fprintf(stderr, "usage: floor WAD [FILE BYTES]...\n");
+    return 2;
+  }
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<char> block(kBlock, 'x');
+  std::FILE* wad = std::fopen(argv[1], "rb");
+  if (!wad) return 1;
+  std::setvbuf(wad, nullptr, _IONBF, 0);
+  while (std::fread(block.data(), 1, kBlock, wad) == kBlock) {
+  }
+  std::fclose(wad);
+  for (int i = 2; i < argc; i += 2) {
+    std::FILE* out = std::fopen(argv[i], "wb");
+    if (!out) return 1;
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    for (unsigned long long left = std::strtoull(argv[i + 1], nullptr, 10); left > 0;) {
+      const std::size_t n = left < kBlock ? static_cast<std::size_t>(left) : kBlock;
+      if (std::fwrite(block.data(), 1, n, out) != n) return 1;
+      left -= n;
+    }
+    if (std::fclose(out) != 0) return 1;
+  }
+  return 0;
+}
