@@ -15,7 +15,9 @@ namespace {
 
 void scan(ByteReader& wad, MapFormat format, const LevelLumps& lumps) {
   DosWriter listing;
-  if (!listing.open("/dev/null")) return;
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  if (!sink) return;
+  listing.open(sink);
   static auto tally = std::make_unique<TypeTally>();
   tally->clear();
   wad.seek(lumps.things.filePosition);

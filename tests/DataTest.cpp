@@ -61,7 +61,7 @@ std::unique_ptr<veskar::DefinitionTable> shipped(const std::string& game) {
 
 // The types of a level of the bundled sample.
 std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
-  veskar::ByteReader wad = veskar::ByteReader::open((sourceDir() / "data" / "sample" / "sample.wad").string());
+  veskar::ByteReader wad = readerOf(sourceDir() / "data" / "sample" / "sample.wad");
   const veskar::Directory directory = veskar::readDirectory(wad, veskar::readWadHeader(wad));
   auto marker = veskar::findLevelMarker(directory, level);
   EXPECT_TRUE(marker);
@@ -69,11 +69,11 @@ std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
   EXPECT_TRUE(things);
   wad.seek(things->things.filePosition);
   std::set<int> types;
+  veskar::RecordSource records(wad, format, things->things);
   veskar::MapThing thing;
-  for (uint32_t i = 0; i < things->things.size / veskar::recordSize(format); ++i) {
-    EXPECT_TRUE(veskar::readMapThing(wad, format, thing));
-    types.insert(thing.type);
-  }
+  uint32_t count = 0;
+  for (; records.next(thing); ++count) types.insert(thing.type);
+  EXPECT_EQ(count, things->things.size / veskar::recordSize(format));
   return types;
 }
 

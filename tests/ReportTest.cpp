@@ -57,10 +57,10 @@ Reported report(const std::vector<Def>& defs, const std::vector<Tallied>& things
   TempDir dir;
   Reported out;
   veskar::DosWriter reportFile, summaryFile;
-  EXPECT_TRUE(reportFile.open((dir / "r.txt").string()));
+  EXPECT_TRUE(openWriter(reportFile, dir / "r.txt"));
   out.totals = veskar::computeSkillTotals(*definitions, *tally);
   EXPECT_TRUE(veskar::writeLevelReport(reportFile, "in.wad", level, *definitions, *tally, out.totals));
-  EXPECT_TRUE(summaryFile.open((dir / "r.sum").string()));
+  EXPECT_TRUE(openWriter(summaryFile, dir / "r.sum"));
   veskar::writeLevelSummary(summaryFile, level, out.totals);
   EXPECT_TRUE(summaryFile.close());
   std::string reportBytes = readFile(dir / "r.txt");

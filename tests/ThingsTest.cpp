@@ -101,10 +101,10 @@ struct Scanned {
 Scanned scan(MapFormat format, const std::string& wadBytes, uint32_t position, uint32_t size) {
   TempDir dir;
   writeFile(dir / "in.wad", wadBytes);
-  veskar::ByteReader wad = veskar::ByteReader::open((dir / "in.wad").string());
+  veskar::ByteReader wad = readerOf(dir / "in.wad");
   wad.seek(position);
   veskar::DosWriter listing;
-  EXPECT_TRUE(listing.open((dir / "thingdat.txt").string()));
+  EXPECT_TRUE(openWriter(listing, dir / "thingdat.txt"));
   auto tally = std::make_unique<veskar::TypeTally>();
   veskar::LumpEntry entry;
   entry.filePosition = position;

@@ -110,7 +110,9 @@ TEST(FindLevelMarker, MatchesWholeNamesIgnoringTheCaseOfLetters) {
   for (const Case& c : cases) {
     Lookup result = lookUp(WadBuilder().lump("OTHER").lump(c.entryName).build(), c.storedLevelName);
     EXPECT_EQ(result.marker.has_value(), c.found) << c.entryName << " vs " << c.storedLevelName;
-    if (c.found) EXPECT_EQ(*result.marker, 1u);
+    if (c.found) {
+      EXPECT_EQ(*result.marker, 1u);
+    }
   }
 }
 

@@ -34,21 +34,24 @@ def things(*records):
 
 
 class Page(html.parser.HTMLParser):
-    """The table's cells, every attribute, and the bar titles."""
+    """The table's cells, every attribute, and the titles in the charts."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows, self.attributes, self.titles = [], [], []
         self.cell = None
         self.in_title = False
+        self.in_svg = False
 
     def handle_starttag(self, tag, attrs):
         self.attributes += attrs
+        if tag == "svg":
+            self.in_svg = True
         if tag == "tr":
             self.rows.append([])
         elif tag in ("td", "th"):
             self.cell = ""
-        elif tag == "title":
+        elif tag == "title" and self.in_svg:  # the charts' titles, not the page's
             self.in_title = True
             self.titles.append("")
 
@@ -58,6 +61,8 @@ class Page(html.parser.HTMLParser):
             self.cell = None
         elif tag == "title":
             self.in_title = False
+        elif tag == "svg":
+            self.in_svg = False
 
     def handle_data(self, data):
         if self.cell is not None:
@@ -93,6 +98,25 @@ def check_page(page_bytes, table, failures, label):
         if word in lowered:
             failures.append(f"{label}: the page holds {word.decode()}")
     return page
+
+
+GROUP_WORDS = {"1+2": "skills 1+2", "3": "skill 3", "4": "skill 4"}
+RATIO_COLUMNS = (8, 9, 10)  # health, armor and ammo per point: one chart each, in this order
+
+
+def check_bar_titles(page, table, failures, label):
+    """Every bar's title (and every "no points" note) is the CSV's value, in
+    chart, level and group order."""
+    expected = []
+    for column in RATIO_COLUMNS:
+        for row in table[1:]:
+            value = row[column] or "no points"
+            expected.append(f"{shown(row[0])}, {GROUP_WORDS[row[2]]}: {value}")
+    bars = [t for t in page.titles if not t.startswith("lowest ")]
+    if bars != expected:
+        wrong = next((i for i, (a, b) in enumerate(zip(bars, expected)) if a != b), min(len(bars), len(expected)))
+        failures.append(f"{label}: bar titles differ from all-levels.csv from title {wrong}: "
+                        f"{bars[wrong:wrong + 2]} against {expected[wrong:wrong + 2]}")
 
 
 def png_pixels(path):
@@ -173,13 +197,31 @@ def main():
         again, _ = run_all_levels(veskar, "odd.wad", odd)
         if again != page_bytes:
             failures.append("odd names: the same run wrote other bytes")
+        check_bar_titles(page, table, failures, "odd names")
+
+        # Levels whose ratios differ by group: zombiemen and shotgun guys on
+        # some skills, bullets, shells, a stimpack and armor on others.
+        mixed = os.path.join(work, "mixed")
+        os.mkdir(mixed)
+        open(os.path.join(mixed, "mixed.wad"), "wb").write(wad([
+            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 9, 4), (3, 3, 0, 2007, 7),
+                                                (4, 4, 0, 2008, 1))),
+            (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 9, 6), (2, 2, 0, 2018, 7), (3, 3, 0, 2011, 3))),
+            (b"MAP03", b""), (b"THINGS", things((1, 1, 0, 3004, 1), (2, 2, 0, 2048, 7))),
+        ]))
+        page_bytes, table = run_all_levels(veskar, "mixed.wad", mixed)
+        page = check_page(page_bytes, table, failures, "mixed levels")
+        check_bar_titles(page, table, failures, "mixed levels")
+        if not any(row[8] for row in table[1:]) or all(row[8] == table[1][8] for row in table[1:]):
+            failures.append("mixed levels: the fixture gives no differing ratios")
 
         if os.path.exists(FREEDOOM2):
             free = os.path.join(work, "freedoom2")
             os.mkdir(free)
             page_bytes, table = run_all_levels(veskar, FREEDOOM2, free)
             page = check_page(page_bytes, table, failures, "freedoom2.wad")
-            bars = [t for t in page.titles if ": " in t and "no points" not in t and not t.startswith("lowest")]
+            check_bar_titles(page, table, failures, "freedoom2.wad")
+            bars = [t for t in page.titles if not t.startswith("lowest") and not t.endswith("no points")]
             # The marked lowest ammo per point on skill 4 is the CSV's.
             skill4 = [r for r in table[1:] if r[2] == "4" and r[10]]
             least = min(skill4, key=lambda r: float(r[10]))[0]

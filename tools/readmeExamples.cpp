@@ -7,6 +7,9 @@
 //
 // An example block is a fenced block right after a line
 //   <!-- example: PROGRAM WAD ARGUMENT FILE [LINES] -->
+// A marker with other words (a count, a program, a WAD or LINES that is no
+// number), a README with no example checked, or a marker without its block
+// fails the check.
 // PROGRAM is veskar or veskarhx; WAD is sample.wad (the bundled sample) or
 // freedoom2.wad (Debian's freedoom package; skipped when it is missing);
 // FILE is an output file or "console"; LINES, when given, how many of its
@@ -127,6 +130,33 @@ std::optional<std::vector<std::string>> markerWords(const std::string& line, con
   return words;
 }
 
+// The example a marker's words describe, or a reason why they describe none.
+std::optional<Example> exampleOf(const std::vector<std::string>& w, std::string& reason) {
+  if (w.size() != 4 && w.size() != 5) {
+    reason = "an example marker takes 4 or 5 words, not " + std::to_string(w.size());
+    return std::nullopt;
+  }
+  if (w[0] != "veskar" && w[0] != "veskarhx") {
+    reason = "no program " + w[0];
+    return std::nullopt;
+  }
+  if (w[1] != "sample.wad" && w[1] != "freedoom2.wad" && w[1] != "freedoom1.wad") {
+    reason = "no WAD " + w[1];
+    return std::nullopt;
+  }
+  Example e{w[0], w[1], w[2], w[3]};
+  if (w.size() == 5) {
+    char* end = nullptr;
+    const long lines = std::strtol(w[4].c_str(), &end, 10);
+    if (w[4].empty() || *end != '\0' || lines < 1 || lines > 10000) {
+      reason = "the line count " + w[4] + " is no number from 1 to 10000";
+      return std::nullopt;
+    }
+    e.lines = static_cast<int>(lines);
+  }
+  return e;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,8 +172,26 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out.push_back(lines[i]);
     const bool isTry = lines[i].rfind("<!-- try: ", 0) == 0;
-    const auto words = markerWords(lines[i], "example");
-    if (!isTry && !(words && (words->size() == 4 || words->size() == 5))) continue;
+    const bool isExample = lines[i].rfind("<!-- example", 0) == 0;
+    if (!isTry && !isExample) {
+      // A marker of another name before a fenced block is a misspelt one.
+      const bool fenced = i + 1 < lines.size() && lines[i + 1].rfind("```", 0) == 0;
+      if (fenced && lines[i].rfind("<!-- ", 0) == 0 && lines[i].find(": ") != std::string::npos) {
+        std::cerr << "README line " << i + 1 << ": a marker that is neither example nor try\n";
+        return 1;
+      }
+      continue;
+    }
+    std::optional<Example> example;
+    if (isExample) {
+      std::string reason = "an example marker must read <!-- example: WORDS -->";
+      const auto words = markerWords(lines[i], "example");
+      if (words) example = exampleOf(*words, reason);
+      if (!example) {
+        std::cerr << "README line " << i + 1 << ": " << reason << "\n";
+        return 1;
+      }
+    }
     if (i + 1 >= lines.size() || lines[i + 1].rfind("```", 0) != 0) {
       std::cerr << "README line " << i + 1 << ": no fenced block after the marker\n";
       return 1;
@@ -158,8 +206,7 @@ int main(int argc, char** argv) {
       if (mode == "check" && !runTryLines(commands, leaves, source, build)) ++failures;
       continue;  // the block stays as it is
     }
-    const std::vector<std::string>& w = *words;
-    Example e{w[0], w[1], w[2], w[3], w.size() == 5 ? std::stoi(w[4]) : -1};
+    const Example& e = *example;
     std::optional<std::string> shown = produce(e, source, build);
     if (!shown) {
       ++skipped;
@@ -181,5 +228,9 @@ int main(int argc, char** argv) {
   }
   std::cout << checked << " README examples " << (mode == "update" ? "written" : "checked") << ", " << skipped
             << " skipped (WAD not installed), " << failures << " failed\n";
+  if (checked == 0) {
+    std::cerr << "no README example was checked\n";
+    return 1;
+  }
   return failures ? 1 : 0;
 }

@@ -22,11 +22,6 @@ ByteReader& ByteReader::operator=(ByteReader&& other) noexcept {
   return *this;
 }
 
-ByteReader ByteReader::open(const std::string& path) {
-  InputFile file = openForReading(path);
-  return file ? ByteReader(file.release()) : ByteReader();
-}
-
 std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   std::size_t got = 0;
   if (!file_ || seekFailed_) return 0;

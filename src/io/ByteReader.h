@@ -31,8 +31,6 @@ class ByteReader {
   ByteReader& operator=(ByteReader&& other) noexcept;
   ~ByteReader() { close(); }
 
-  // A directory counts as a file that cannot be opened.
-  static ByteReader open(const std::string& path);
   bool isOpen() const { return file_ != nullptr; }
   explicit operator bool() const { return isOpen(); }
 

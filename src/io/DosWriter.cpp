@@ -11,12 +11,6 @@ DosWriter::~DosWriter() {
   if (file_) close();
 }
 
-bool DosWriter::open(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file) open(file);
-  return file != nullptr;
-}
-
 void DosWriter::open(std::FILE* file) {
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   file_ = file;

@@ -16,8 +16,6 @@ class DosWriter {
   DosWriter(const DosWriter&) = delete;
   DosWriter& operator=(const DosWriter&) = delete;
 
-  // Creates or empties the file (binary mode). False when it cannot be opened.
-  bool open(const std::string& path);
   // Takes over a file opened for writing in binary mode.
   void open(std::FILE* file);
   bool failed() const { return failed_; }

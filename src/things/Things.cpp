@@ -10,13 +10,6 @@
 
 namespace veskar {
 
-bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing) {
-  unsigned char record[20];
-  if (!wad.read(record, recordSize(format))) return false;
-  thing = decodeMapThing(format, record);
-  return true;
-}
-
 namespace {
 constexpr std::size_t kRecordsPerBlock = 1 << 16;
 }

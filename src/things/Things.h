@@ -57,8 +57,6 @@ inline MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
   return thing;
 }
 
-// Reads one record; false when the file ends inside it.
-bool readMapThing(ByteReader& wad, MapFormat format, MapThing& thing);
 
 // The whole records of a THINGS lump, read from the reader's current
 // position in blocks of many records; it ends at the first record the file

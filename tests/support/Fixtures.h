@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/ByteReader.h"
+#include "io/DosWriter.h"
 #include "support/TestSupport.h"
 
 namespace veskartest {
@@ -51,6 +52,18 @@ class MemoryInput {
  private:
   std::FILE* file_;
 };
+
+// A file opened as the programs open theirs: a WAD for reading, an output
+// file for DOS text (false when it cannot be created).
+inline veskar::ByteReader readerOf(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  return file ? veskar::ByteReader(file) : veskar::ByteReader();
+}
+inline bool openWriter(veskar::DosWriter& writer, const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
+  if (file) writer.open(file);
+  return file != nullptr;
+}
 
 // A WAD stream over bytes.
 inline veskar::ByteReader memoryWad(const std::string& bytes) { return veskar::ByteReader(fileWith(bytes)); }
