@@ -163,15 +163,53 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
 
 TEST_P(AllLevelsTest, EveryFreedoomLevel) {
   const std::filesystem::path wad = "/usr/share/games/doom/freedoom2.wad";
-  if (!std::filesystem::exists(wad) || GetParam().hexen) GTEST_SKIP() << "freedoom2.wad is for veskar";
+  if (!std::filesystem::exists(wad)) GTEST_SKIP() << "the freedoom package is not installed";
   std::filesystem::copy_file(wad, dir / "freedoom2.wad");
   const std::string definitions = readFile(sourceDir() / "data" / "doom" / "veskar3x.dat");
   writeFile(dir / "veskar3x.dat", definitions);
   RunResult result = run(dir, {"freedoom2.wad", "/A"});
-  EXPECT_EQ(result.status, 0);
   std::vector<std::string> levels;
   for (int map = 1; map <= 32; ++map) levels.push_back((map < 10 ? "MAP0" : "MAP") + std::to_string(map));
+  if (GetParam().hexen) {
+    // Every level is in the Doom map format: each is refused, and nothing is written.
+    std::string expected = kBannerLine + "Opened file: freedoom2.wad\n\n";
+    for (const std::string& level : levels) {
+      expected += "Level " + level + "\nTHINGS Entry Found\n" + level + " is in the Doom map format: use VESKAR\n\n";
+    }
+    EXPECT_EQ(result.console, expected);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"freedoom2.wad", "veskar3x.dat"}));
+    return;
+  }
+  EXPECT_EQ(result.status, 0);
   expectSameAsOneLevelRuns(levels, "freedoom2.wad", definitions);
+}
+
+// Freedoom's DEHACKED lump holds texts and frames and changes no thing: the
+// files are those of the same WAD without it.
+TEST_P(AllLevelsTest, FreedoomsPatchChangesNoThing) {
+  const std::filesystem::path wads = "/usr/share/games/doom";
+  if (!std::filesystem::exists(wads / "freedoom2.wad") || GetParam().hexen) {
+    GTEST_SKIP() << "freedoom's WADs are for veskar";
+  }
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad"}) {
+    TempDir with, without;
+    std::string bytes = readFile(wads / name);
+    writeFile(with / "f.wad", bytes);
+    const std::size_t at = bytes.rfind(std::string("DEHACKED", 8));
+    ASSERT_NE(at, std::string::npos) << name;
+    bytes[at + 7] = 'X';
+    writeFile(without / "f.wad", bytes);
+    RunResult a = run(with, {"f.wad", "/A"});
+    RunResult b = run(without, {"f.wad", "/A"});
+    EXPECT_EQ(a.status, 0) << name;
+    EXPECT_EQ(a.console, b.console) << name;
+    ASSERT_EQ(with.fileNames(), without.fileNames()) << name;
+    for (const std::string& file : with.fileNames()) {
+      if (file == "f.wad") continue;
+      EXPECT_EQ(readFile(with / file), readFile(without / file)) << name << " " << file;
+    }
+  }
 }
 
 TEST_P(AllLevelsTest, NoLevelAtAll) {

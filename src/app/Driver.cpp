@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <memory>
 #include <new>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "app/RunContext.h"
+#include "dehacked/Patch.h"
 #include "io/Ascii.h"
 #include "io/Banner.h"
 #include "io/ByteReader.h"
@@ -107,8 +109,8 @@ int findTheLevelLumps(RunContext& run, uint32_t markerIndex) {
 int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, const char* openError,
                std::optional<FileIdentity>* identity = nullptr) {
   run.directoryLock.lock();
-  FileIdentity taken[4];
-  const char* takenNames[4];
+  FileIdentity taken[5];
+  const char* takenNames[5];
   std::size_t count = 0;
   auto take = [&](const std::optional<FileIdentity>& id, const char* name) {
     if (!id) return;
@@ -117,6 +119,7 @@ int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, 
   };
   take(run.wadIdentity, run.wadPath.c_str());  // the WAD is named first
   take(run.definitionsIdentity, kDefinitionFileName);
+  take(run.patchIdentity, run.patchPath.c_str());
   take(run.reportIdentity, run.reportFileName.c_str());
   take(run.listingIdentity, kListingFileName);
   OutputFile output = openOutputFile(fileName, std::span(taken, count));
@@ -210,6 +213,78 @@ int loadTheDefinitions(RunContext& run) {
   return load.result == LoadResult::Loaded ? kStatusDone : kStatusFailed;
 }
 
+// The patch file beside the WAD: its path with the extension of its last
+// component (from the last ".", if any) replaced.
+std::string patchFilePath(const std::string& wadPath, const char* extension) {
+#ifdef _WIN32
+  const std::size_t component = wadPath.find_last_of("/\\:");
+#else
+  const std::size_t component = wadPath.rfind('/');
+#endif
+  const std::size_t start = component == std::string::npos ? 0 : component + 1;
+  const std::size_t dot = wadPath.rfind('.');
+  const std::size_t stem = dot == std::string::npos || dot < start ? wadPath.size() : dot;
+  return wadPath.substr(0, stem) + extension;
+}
+
+// Feeds `size` bytes from the reader's position to the patch reader, as far
+// as the file goes; false when a read fails.
+bool feedPatch(std::FILE* file, ByteReader* wad, uint64_t size, PatchReader& patch) {
+  std::vector<char> block(1 << 16);
+  while (size > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(size, block.size()));
+    const std::size_t got = wad ? wad->readSome(reinterpret_cast<unsigned char*>(block.data()), want)
+                                : std::fread(block.data(), 1, want, file);
+    patch.feed(std::string_view(block.data(), got));
+    size -= got;
+    if (got < want) break;
+  }
+  patch.finish();
+  return !file || !std::ferror(file);
+}
+
+// The WAD's DEHACKED lumps, or else the patch file beside it, read into the
+// thing table; the definitions are then revalued. `veskar` only.
+int readPatches(RunContext& run) {
+  if (run.format != MapFormat::Doom) return kStatusDone;
+  ThingTable table = ThingTable::standard();
+  const std::vector<LumpEntry> lumps = findLumps(run.directory, "DEHACKED");
+  if (!lumps.empty()) {
+    for (const LumpEntry& lump : lumps) {
+      run.wad.seek(lump.filePosition);
+      PatchReader patch(table);
+      feedPatch(nullptr, &run.wad, lump.size, patch);
+    }
+    if (int revalued = revalueDefinitions(table, run.definitions)) {
+      consolePrint(run.console, "DEHACKED: %d thing types revalued\n", revalued);
+    }
+    return kStatusDone;
+  }
+  run.patchPath = patchFilePath(run.wadPath, ".deh");
+  if (!entryExists(run.patchPath)) run.patchPath = patchFilePath(run.wadPath, ".DEH");
+  if (!entryExists(run.patchPath)) {
+    run.patchPath.clear();
+    return kStatusDone;
+  }
+  InputFile file = openForReading(run.patchPath);
+  PatchReader patch(table);
+  if (!file || !feedPatch(file.get(), nullptr, UINT64_MAX, patch)) {
+    consolePrint(run.console, "Input File Open Error: %s\n\n", run.patchPath.c_str());
+    return kStatusFailed;
+  }
+  run.patchIdentity = identityOf(file.get());
+  if (int revalued = revalueDefinitions(table, run.definitions)) {
+    consolePrint(run.console, "DEHACKED file %s: %d thing types revalued\n", run.patchPath.c_str(), revalued);
+  }
+  return kStatusDone;
+}
+
+// The definitions, and the patches that revalue them.
+int loadValues(RunContext& run) {
+  if (int status = loadTheDefinitions(run)) return status;
+  return readPatches(run);
+}
+
 void nameLevel(RunContext& run, std::string levelArgument, std::string storedLevelName) {
   run.levelArgument = std::move(levelArgument);
   run.storedLevelName = std::move(storedLevelName);
@@ -225,7 +300,7 @@ int analyseLevel(RunContext& run) {
   }
   consoleLine(run.console, "Level Address Found");
   if (int status = findTheLevelLumps(run, *marker)) return status;
-  if (int status = loadTheDefinitions(run)) return status;
+  if (int status = loadValues(run)) return status;
   return writeLevelFiles(run);
 }
 
@@ -261,7 +336,7 @@ int analyseAllLevels(RunContext& run) {
   for (auto marker = findNextLevel(run.directory, 0); marker; marker = findNextLevel(run.directory, *marker + 1)) {
     if (!anyLevel) {
       anyLevel = true;
-      if (int status = loadTheDefinitions(run)) return status;
+      if (int status = loadValues(run)) return status;
     }
     const std::string name(run.directory[*marker].name());
     consolePrint(run.console, "Level %s\n", name.c_str());

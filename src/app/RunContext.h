@@ -36,6 +36,8 @@ struct RunContext {
   ByteReader wad;
   std::optional<FileIdentity> wadIdentity;          // no output may lead to it
   std::optional<FileIdentity> definitionsIdentity;  // nor to this one
+  std::string patchPath;                            // the patch file beside the WAD, when read
+  std::optional<FileIdentity> patchIdentity;        // nor to it
   std::optional<FileIdentity> reportIdentity;       // nor to an output that is open
   std::optional<FileIdentity> listingIdentity;
   DirectoryLock directoryLock;  // from the first output file to the end of the run
