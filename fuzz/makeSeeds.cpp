@@ -34,7 +34,7 @@ std::string runInput(const std::string& name, const std::string& definitions, co
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path top = argv[1];
-  for (const char* sub : {"wad", "definitions", "run", "textmap"}) std::filesystem::create_directories(top / sub);
+  for (const char* sub : {"wad", "definitions", "run", "textmap", "dehacked"}) std::filesystem::create_directories(top / sub);
 
   const std::string doom = doomThing(1, 2, 3, 3004, 7) + doomThing(4, 5, 6, 2011, 0x1C) +
                            doomThing(-7, 8, 9, 1, 0x0F);
@@ -65,6 +65,14 @@ int main(int argc, char** argv) {
   }
   write(top / "textmap" / "wordAcross", wordAcross + "thing { type = 017; single = true; }");
   write(top / "run" / "udmf", runInput("map01", kDefinitions, convertToUdmf(level(doom), false)));
+
+  write(top / "dehacked" / "hitPoints",
+        "Patch File for DeHackEd v3.0\nDoom version = 19\nPatch format = 6\n\nThing 12 (Imp)\nHit points = 100\n\n"
+        "Thing 16 (Baron of Hell)\nHit points = 2000\n");
+  write(top / "dehacked" / "newMonster", "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = SOLID+COUNTKILL\n");
+  write(top / "dehacked" / "moved", "Thing 12 (Imp)\nID # = 3500\n\nThing 16\nBits = 0x40400000\n");
+  write(top / "dehacked" / "text", "Text 15 16\r\nThing 12 (Imp)\r\nHit points = 1\r\n\r\nThing 16 (Baron)\r\n"
+                                   "Hit points = 5\r\nThing 12\r\n# c\r\nHit points = 9\r\n[STRINGS]\r\nX = Y\r\n");
 
   write(top / "definitions" / "valid", kDefinitions);
   write(top / "definitions" / "numbers", "a\n010 0x1F -0X10 0 65535\nb\n1-2-3-4-5\nc\n08 1 2 3\n!");

@@ -1,7 +1,11 @@
 // Writes the bundled sample WAD: MAP01 in the Doom map format and MAP02 in
 // the Hexen map format, each a small level with things on every skill group,
 // multiplayer-only and ambush things and one type no definition file knows,
-// and MAP03 in UDMF: MAP01's things as a converter writes them.
+// MAP03 in UDMF: MAP01's things as a converter writes them, and MAP04 in the
+// Doom map format for the WAD's DEHACKED patch: a tougher Revenant, a
+// friendly Arachnotron, a new monster on type 3500 and a friendly Baron
+// placed with the friend flag. The patch changes no type the other levels
+// place.
 //
 //   makeSample OUTPUT.wad
 #include <cstdio>
@@ -54,6 +58,33 @@ const std::vector<Placed> kHexenLevel = {
     {0, 0, 0, 5, 7},             {48, 0, 0, 17, 7},           {-64, -64, 0, 9999, 7},
 };
 
+// Flags 0x80: a friend, in the engines that know the flag.
+const std::vector<Placed> kPatchedLevel = {
+    {64, 64, 90, 1, 7},          {96, 64, 90, 2, 7},          {300, 300, 270, 66, 7},
+    {332, 300, 270, 66, 6},      {364, 300, 270, 66, 4},      {600, 100, 180, 68, 7},
+    {700, 400, 90, 3500, 7},     {732, 400, 90, 3500, 3},     {900, 900, 0, 3003, 0x87},
+    {100, 200, 0, 2008, 7},      {120, 200, 0, 2008, 3},      {140, 200, 0, 2010, 7},
+    {160, 200, 0, 2046, 4},      {180, 200, 0, 2012, 7},      {200, 200, 0, 2011, 3},
+    {220, 200, 0, 2019, 7},
+};
+
+const char* const kPatch =
+    "Patch File for DeHackEd v3.0\n"
+    "Doom version = 21\n"
+    "Patch format = 6\n"
+    "\n"
+    "# MAP04 of the sample: its monsters as this patch makes them.\n"
+    "Thing 6 (Revenant)\n"
+    "Hit points = 450\n"
+    "\n"
+    "Thing 21 (Arachnotron)\n"
+    "Bits = SOLID+SHOOTABLE+COUNTKILL+FRIEND\n"
+    "\n"
+    "Thing 151 (Stone Imp)\n"
+    "ID # = 3500\n"
+    "Hit points = 777\n"
+    "Bits = SOLID+SHOOTABLE+COUNTKILL\n";
+
 std::string doomThings(const std::vector<Placed>& things) {
   std::string lump;
   for (const Placed& t : things) lump += doomThing(t.x, t.y, t.angle, t.type, t.flags);
@@ -91,6 +122,8 @@ int main(int argc, char** argv) {
   addLevel(wad, "MAP01", doomThings(kDoomLevel), false);
   addLevel(wad, "MAP02", hexenThings(kHexenLevel), true);
   wad.lump("MAP03").lump("TEXTMAP", veskartest::textmapOf(doomThings(kDoomLevel), false)).lump("ENDMAP");
+  addLevel(wad, "MAP04", doomThings(kPatchedLevel), false);
+  wad.lump("DEHACKED", kPatch);
   std::string bytes = wad.build();
   std::FILE* out = std::fopen(argv[1], "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
