@@ -9,6 +9,8 @@
 //   levels-32.wad          32 Doom-format levels MAP01 to MAP32 of 400 things
 //                          each, for the all-levels case when freedoom2.wad
 //                          is not installed
+//   dehacked-100000.wad    the 100,000-thing Doom level with a DEHACKED patch of
+//                          1 MB
 //   tiny-N.wad             N levels of one thing each (1,000 / 100,000), for
 //                          the memory of an all-levels run
 //   veskar3x.dat           512 definitions covering the 300 types
@@ -41,7 +43,7 @@ std::string lumpsWad(int lumps) {
   return wad.build();
 }
 
-std::string levelWad(int things, bool hexen) {
+std::string levelThings(int things, bool hexen) {
   std::mt19937 random(1234);
   std::uniform_int_distribution<int> type(0, kTypes - 1), coordinate(-8192, 8191), angle(0, 7);
   std::uniform_int_distribution<int> flags(0, 31);
@@ -55,7 +57,17 @@ std::string levelWad(int things, bool hexen) {
     lump += hexen ? hexenThing(x, y, a, t, static_cast<uint16_t>((f & 0x0F) | ((f & 0x10) ? 0 : 0x0100)))
                   : doomThing(x, y, a, t, f);
   }
-  return WadBuilder().lump("MAP01").lump("THINGS", lump).lump("LINEDEFS").lump("SIDEDEFS").behaviorIf(hexen).build();
+  return lump;
+}
+
+std::string levelWad(int things, bool hexen) {
+  return WadBuilder()
+      .lump("MAP01")
+      .lump("THINGS", levelThings(things, hexen))
+      .lump("LINEDEFS")
+      .lump("SIDEDEFS")
+      .behaviorIf(hexen)
+      .build();
 }
 
 std::string levelsWad() {
@@ -75,6 +87,22 @@ std::string levelsWad() {
     }
   }
   return wad.build();
+}
+
+// A DEHACKED patch of about `bytes` bytes as big mods write them: Thing
+// sections that change monsters and add new ones, Frame sections, texts.
+std::string patch(std::size_t bytes) {
+  std::string text = "Patch File for DeHackEd v3.0\nDoom version = 21\nPatch format = 6\n\n";
+  for (int n = 0; text.size() < bytes; ++n) {
+    const int thing = 1 + n % 400;
+    text += "Thing " + std::to_string(thing) + " (Monster " + std::to_string(n) + ")\n";
+    if (thing > 145) text += "ID # = " + std::to_string(20000 + thing) + "\n";
+    text += "Hit points = " + std::to_string(50 + n % 900) + "\nSpeed = 8\nWidth = 1310720\n";
+    text += "Bits = SOLID+SHOOTABLE+COUNTKILL\n\n";
+    text += "Frame " + std::to_string(n % 1000) + "\nSprite number = 12\nDuration = 4\nNext frame = 175\n\n";
+    text += "Text 4 4\nIMPXTROO\n\n";
+  }
+  return text;
 }
 
 // N levels of one thing each, for the memory of an all-levels run.
@@ -110,6 +138,12 @@ int main(int argc, char** argv) {
     write(out / ("udmf-" + std::to_string(things) + ".wad"), convertToUdmf(levelWad(things, false), false));
   }
   write(out / "levels-32.wad", levelsWad());
+  {
+    // The 100,000-thing level with a patch of 1 MB, for the patch's cost.
+    WadBuilder patched;
+    patched.lump("MAP01").lump("THINGS", levelThings(100000, false)).lump("LINEDEFS").lump("SIDEDEFS");
+    write(out / "dehacked-100000.wad", patched.lump("DEHACKED", patch(1 << 20)).build());
+  }
   for (int levels : {1000, 100000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
   write(out / "veskar3x.dat", definitions());
   return 0;

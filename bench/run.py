@@ -83,6 +83,7 @@ def main():
         for things in (1000, 100000, 1000000):
             cases.append((f"{things} things, {layout}", layout, os.path.join(inputs, f"{layout}-{things}.wad"),
                           "MAP01", layout if layout != "udmf" else None))
+    cases.append(("100000 things, 1 MB patch", "doom", os.path.join(inputs, "dehacked-100000.wad"), "MAP01", None))
     freedoom = "/usr/share/games/doom/freedoom2.wad"
     levels = freedoom if os.path.exists(freedoom) else os.path.join(inputs, "levels-32.wad")
     cases.append((f"all levels of {os.path.basename(levels)}", "doom", levels, "/A", None))
@@ -119,6 +120,9 @@ def main():
     print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
           f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
           f"(target within 20,480)")
+    patched, plain = rows["100000 things, 1 MB patch"][0], rows["100000 things, doom"][0]
+    print(f"patch: 100,000 things with a 1 MB DEHACKED patch {patched / plain:.2f}x the same level without "
+          f"(target <= 1.1)")
     print(f"all levels: {ratio(f'all levels of {os.path.basename(levels)}'):.2f}x the floor (target <= 1.25); "
           f"peak memory 100,000 - 1,000 tiny levels "
           f"{memory('all levels, 100000 tiny levels', 'all levels, 1000 tiny levels'):+.0f} KiB")

@@ -29,7 +29,9 @@ TEST(PatchNumber, ReadAsPercentI) {
   };
   for (const Case& c : cases) {
     std::string_view rest = "unset";
-    EXPECT_EQ(veskar::scanPatchNumber(c.text, &rest), c.value) << c.text;
+    int32_t value = 12345;
+    const bool scanned = veskar::scanPatchNumber(c.text, value, &rest);
+    EXPECT_EQ(scanned ? std::optional<int32_t>(value) : std::nullopt, c.value) << c.text;
     if (c.value) {
       EXPECT_EQ(rest, c.rest) << c.text;
     }

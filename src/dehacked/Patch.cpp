@@ -39,6 +39,8 @@ std::optional<int32_t> typeNumberOf(int32_t value) {
   return value;
 }
 
+bool isFlagSeparator(char c) { return c == '+' || c == '|' || c == ',' || c == ' ' || c == '\t'; }
+
 // The flags a Bits value names: COUNTKILL and FRIEND matter, every other
 // name sets bits that do not.
 uint32_t namedFlags(std::string_view value) {
@@ -46,7 +48,7 @@ uint32_t namedFlags(std::string_view value) {
   std::size_t at = 0;
   while (at < value.size()) {
     std::size_t end = at;
-    while (end < value.size() && std::strchr("+|, \t", value[end]) == nullptr) ++end;
+    while (end < value.size() && !isFlagSeparator(value[end])) ++end;
     const std::string_view name = value.substr(at, end - at);
     if (equalsIgnoringCase(name, "COUNTKILL")) flags |= kCountKill;
     if (equalsIgnoringCase(name, "FRIEND")) flags |= kFriend;
@@ -64,12 +66,12 @@ int digitValue(char c) {
 
 }  // namespace
 
-std::optional<int32_t> scanPatchNumber(std::string_view text, std::string_view* rest) {
+bool scanPatchNumber(std::string_view text, int32_t& number, std::string_view* rest) {
   std::size_t i = 0;
   while (i < text.size() && (isBlank(text[i]) || text[i] == '\n')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size() || digitValue(text[i]) > 9) return std::nullopt;
+  if (i == text.size() || digitValue(text[i]) > 9) return false;
   uint32_t base = 10;
   if (text[i] == '0') {
     const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
@@ -82,7 +84,8 @@ std::optional<int32_t> scanPatchNumber(std::string_view text, std::string_view* 
   }
   if (rest) *rest = text.substr(i);
   if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
+  number = static_cast<int32_t>(value);
+  return true;
 }
 
 ThingTable ThingTable::standard() {
@@ -103,9 +106,11 @@ ThingTable ThingTable::standard() {
     at = end + 1;
     if (fields[0].empty()) continue;
     ThingEntry entry;
-    entry.type = typeNumberOf(scanPatchNumber(fields[2]).value_or(-1));
+    int32_t type = -1;
+    scanPatchNumber(fields[2], type);
+    entry.type = typeNumberOf(type);
     entry.originalType = entry.type;
-    entry.hitPoints = scanPatchNumber(fields[3]).value_or(0);
+    scanPatchNumber(fields[3], entry.hitPoints);
     entry.flags = fields[4] == "1" ? kCountKill : 0;
     table.standard_.push_back(entry);
   }
@@ -126,6 +131,26 @@ void PatchReader::feed(std::string_view bytes) {
         if (bytes[i] != '\r') --textToSkip_;
       }
       bytes.remove_prefix(i);
+      continue;
+    }
+    if (section_ == Section::Other && pending_.empty()) {
+      // A skipped section's lines: only an empty one, which ends it, matters.
+      std::size_t at = 0;
+      while (at < bytes.size() && section_ == Section::Other) {
+        std::size_t first = at;
+        while (first < bytes.size() && isBlank(bytes[first])) ++first;
+        if (first == bytes.size()) break;  // the line goes on in the next piece
+        if (bytes[first] == '\n') section_ = Section::None;
+        const std::size_t lineEnd = bytes.find('\n', first);
+        if (lineEnd == std::string_view::npos) break;
+        at = lineEnd + 1;
+      }
+      bytes.remove_prefix(at);
+      if (section_ == Section::Other) {
+        pending_.append(bytes);
+        return;
+      }
+      thing_ = nullptr;
       continue;
     }
     const std::size_t lineEnd = bytes.find('\n');
@@ -174,21 +199,21 @@ void PatchReader::outsideSection(std::string_view text) {
   const std::string_view word = firstWord(text, &rest);
   if (equalsIgnoringCase(word, "THING") && !rest.empty()) {
     std::string_view name;
-    if (auto number = scanPatchNumber(rest, &name)) {
-      if (*number < 1) return;  // skipped whole
+    int32_t number;
+    if (scanPatchNumber(rest, number, &name)) {
+      if (number < 1) return;  // skipped whole
       section_ = Section::Thing;
-      thing_ = &table_.entry(static_cast<uint32_t>(*number));
+      thing_ = &table_.entry(static_cast<uint32_t>(number));
       thing_->name = std::string(trimmed(name));
     }
     return;
   }
   if (equalsIgnoringCase(word, "TEXT") && !rest.empty()) {
     std::string_view afterFirst, afterSecond;
-    auto first = scanPatchNumber(rest, &afterFirst);
-    if (!first || afterFirst.empty() || !isBlank(afterFirst.front())) return;
-    auto second = scanPatchNumber(afterFirst, &afterSecond);
-    if (!second) return;
-    textToSkip_ = static_cast<uint64_t>(static_cast<uint32_t>(*first)) + static_cast<uint32_t>(*second);
+    int32_t first, second;
+    if (!scanPatchNumber(rest, first, &afterFirst) || afterFirst.empty() || !isBlank(afterFirst.front())) return;
+    if (!scanPatchNumber(afterFirst, second, &afterSecond)) return;
+    textToSkip_ = uint64_t{static_cast<uint32_t>(first)} + static_cast<uint32_t>(second);
     section_ = Section::None;
   }
 }
@@ -198,15 +223,16 @@ void PatchReader::thingField(std::string_view name, std::string_view value) {
   const bool hitPoints = equalsIgnoringCase(name, "HIT POINTS");
   const bool bits = equalsIgnoringCase(name, "BITS");
   if (!type && !hitPoints && !bits) return;
-  const std::optional<int32_t> number = scanPatchNumber(value);
+  int32_t number;
+  const bool isNumber = scanPatchNumber(value, number);
   if (bits) {
-    thing_->flags = number ? static_cast<uint32_t>(*number) : namedFlags(value);
-  } else if (!number) {
+    thing_->flags = isNumber ? static_cast<uint32_t>(number) : namedFlags(value);
+  } else if (!isNumber) {
     return;  // a value with no number
   } else if (type) {
-    thing_->type = typeNumberOf(*number);
+    thing_->type = typeNumberOf(number);
   } else {
-    thing_->hitPoints = *number;
+    thing_->hitPoints = number;
     thing_->hitPointsSet = true;
   }
   thing_->changed = true;
@@ -248,6 +274,9 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
       placedBefore.try_emplace(*entry.originalType, Placed{number, &entry});
     }
   });
+  // The definitions of each type, in table order.
+  std::map<int32_t, std::vector<std::size_t>> ofType;
+  for (std::size_t i = 0; i < definitions.entries.size(); ++i) ofType[definitions.entries[i].type].push_back(i);
   int revalued = 0;
   std::vector<ThingDef> added;
   for (int32_t type : types) {
@@ -270,14 +299,15 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
       continue;  // rule 6
     }
     ++revalued;
-    bool known = false;
-    for (ThingDef& def : definitions.entries) {
-      if (def.type != static_cast<int16_t>(type)) continue;
-      known = true;
-      if (zeroAll) def.health = def.armor = def.ammo = 0;
-      if (!onlyWithPoints || def.points != 0) def.points = points;
+    const auto known = ofType.find(type);
+    if (known != ofType.end()) {
+      for (std::size_t i : known->second) {
+        ThingDef& def = definitions.entries[i];
+        if (zeroAll) def.health = def.armor = def.ammo = 0;
+        if (!onlyWithPoints || def.points != 0) def.points = points;
+      }
+      continue;
     }
-    if (known) continue;
     ThingDef def;
     def.type = static_cast<int16_t>(type);
     const bool countKill = e && !(e->flags & kFriend) && (e->flags & kCountKill);

@@ -78,8 +78,8 @@ class PatchReader {
 // placed by; returns how many types rules 1, 3, 4 or 5 applied to.
 int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions);
 
-// A number as C's %i reads it, in 32 bits; none when the text does not
-// start with one. `rest` is what follows it.
-std::optional<int32_t> scanPatchNumber(std::string_view text, std::string_view* rest = nullptr);
+// A number as C's %i reads it, in 32 bits, into `value`; false when the
+// text does not start with one. `rest` is what follows it.
+bool scanPatchNumber(std::string_view text, int32_t& value, std::string_view* rest = nullptr);
 
 }  // namespace veskar
