@@ -3,9 +3,16 @@
 //   15, the high 4 bits the set-up below), level name, definition file
 //   length (2 bytes, little-endian), definition file, WAD file.
 // The set-ups put the inputs where an output file would go, by name or by
-// link, or make them something other than a regular file.
+// link, make them something other than a regular file, put a FIFO where an
+// output goes (read by a thread of this process, or by nobody), or give the
+// definition file's bytes as the patch file beside the WAD too.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -78,9 +85,48 @@ std::string arrangeInputs(unsigned setup, const std::string& level) {
       std::filesystem::remove("in.wad", ignored);
       mkfifo("in.wad", 0600);
       break;
+    case 8:
+      mkfifo((stem + ".txt").c_str(), 0600);  // nobody reads it
+      break;
+    case 9:
+      mkfifo("thingdat.txt", 0600);  // read by a FifoReader
+      break;
+    case 10:
+      std::filesystem::copy_file("veskar3x.dat", "in.deh", ignored);
+      break;
   }
   return "in.wad";
 }
+
+// A reader of the FIFO thingdat.txt for the length of one run, as a process
+// that reads the listing would: its end is open before the run starts, and a
+// thread drains it until the run is over.
+class FifoReader {
+ public:
+  FifoReader() : fd_(open("thingdat.txt", O_RDONLY | O_NONBLOCK)) {
+    if (fd_ < 0) return;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    thread_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n > 0) continue;
+        if (runOver_) return;
+        usleep(1000);  // no writer yet, or between two
+      }
+    });
+  }
+  ~FifoReader() {
+    runOver_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::atomic<bool> runOver_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -103,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   writeFile("in.wad", rest + defsSize, restSize - defsSize);
   const std::string wadPath = arrangeInputs(setup, level);
   for (veskar::MapFormat format : {veskar::MapFormat::Doom, veskar::MapFormat::Hexen}) {
+    std::unique_ptr<FifoReader> reader;
+    if (setup == 9) reader = std::make_unique<FifoReader>();
     const char* argv[] = {"veskar", wadPath.c_str(), level.c_str(), nullptr};
     int status = veskar::runVeskar(format, 3, argv, veskarfuzz::nullConsole());
     if (status != 0 && status != 1 && status != 255) __builtin_trap();

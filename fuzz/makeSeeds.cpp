@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                                           WadBuilder().lump("A/B:C\\D").lump("THINGS", doom).build()));
   // Inputs where the outputs go, by name or link, and inputs that are not
   // regular files (see fuzzRun.cpp).
-  for (unsigned setup = 1; setup < 8; ++setup) {
+  for (unsigned setup = 1; setup < 11; ++setup) {
     write(top / "run" / ("setup" + std::to_string(setup)), runInput("map01", kDefinitions, level(doom), setup));
   }
   return 0;

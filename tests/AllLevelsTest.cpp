@@ -318,3 +318,61 @@ TEST(AllLevelsCsv, ReadsBackWithPythonsCsvModule) {
 INSTANTIATE_TEST_SUITE_P(Programs, AllLevelsTest, ::testing::ValuesIn(kPrograms), programName);
 
 }  // namespace
+
+namespace {
+
+class AllLevelsNamesTest : public ProgramTest {};
+
+// A level whose report would be thingdat.txt, in any case, is skipped with
+// its message; the levels after it are analysed.
+TEST_P(AllLevelsNamesTest, ALevelNamedThingdatIsSkipped) {
+  writeFile(dir / "veskar3x.dat", kDefinitions);
+  WadBuilder wad;
+  for (const char* name : {"MAP01", "thingdat", "ThingDat", "MAP02"}) {
+    wad.lump(name).lump("THINGS", thing(1, 1, 0, 3004, 7)).behaviorIf(hexen());
+  }
+  writeFile(dir / "names.wad", wad.build());
+  RunResult result = run({"names.wad", "/A"});
+  std::string expected = kBannerLine + "Opened file: names.wad\n\n";
+  for (const char* name : {"MAP01", "thingdat", "ThingDat", "MAP02"}) {
+    expected += std::string("Level ") + name + "\n";
+    if (std::string(name).rfind("MAP", 0) == 0) {
+      expected += std::string("THINGS Entry Found\nWriting data to ") + name + ".txt\nWriting data to " + name + ".sum\n";
+    } else {
+      expected += std::string("Level ") + name + " skipped: its report would overwrite thingdat.txt\n\n";
+    }
+  }
+  expected += "Writing data to all-levels.sum\nWriting data to all-levels.csv\nWriting data to all-levels.html\n";
+  EXPECT_EQ(result.console, expected);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(lines(readFile(dir / "all-levels.sum")).size(), 3u);
+  // The listing holds the two analysed levels, never a report.
+  const std::string listing = readFile(dir / "thingdat.txt");
+  EXPECT_EQ(listing.find("Detailed Thing List"), std::string::npos);
+  EXPECT_NE(listing.find("Level: MAP02"), std::string::npos);
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"MAP01.sum", "MAP01.txt", "MAP02.sum", "MAP02.txt",
+                                                        "all-levels.csv", "all-levels.html", "all-levels.sum",
+                                                        "names.wad", "thingdat.txt", "veskar3x.dat"}));
+}
+
+// The Hexen-format window ends where a UDMF level's lumps begin: a small
+// Doom-format level before a UDMF level with BEHAVIOR is no Hexen level.
+TEST(LevelWindow, EndsAtTheNextUdmfLevel) {
+  TempDir dir;
+  writeFile(dir / "veskar3x.dat", kDefinitions);
+  writeFile(dir / "mixed.wad", WadBuilder()
+                                   .lump("MAP01")
+                                   .lump("THINGS", doomThing(1, 1, 0, 3004, 7))
+                                   .lump("MAP02")
+                                   .lump("TEXTMAP", "thing { type = 3001; single = true; skill1 = true; }")
+                                   .lump("BEHAVIOR")
+                                   .lump("ENDMAP")
+                                   .build());
+  RunResult result = runProgram(veskarPath(), {"mixed.wad", "map01"}, dir.path());
+  EXPECT_EQ(result.status, 0) << result.console;
+  EXPECT_EQ(runProgram(veskarPath(), {"mixed.wad", "/A"}, dir.path()).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AllLevelsNamesTest, ::testing::ValuesIn(kPrograms), programName);
+
+}  // namespace

@@ -1,4 +1,5 @@
 // Complete runs of both programs: console, status and the bytes of the files.
+#include "app/Driver.h"
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -142,6 +143,38 @@ TEST_P(EndToEndTest, LevelNamesNeverLeadOutOfTheCurrentDirectory) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{".._A_B_C.sum", ".._A_B_C.txt", "test.wad",
                                                         "thingdat.txt", "veskar3x.dat"}));
+}
+
+// Names that a file system refuses or that Windows takes for a device make
+// the same files on every platform: these run for real under wine too.
+TEST_P(EndToEndTest, DeviceNamesAndForbiddenBytesMakeFilesOfTheirOwn) {
+  struct Case {
+    std::string marker, argument, stem;
+  } cases[] = {{"NUL", "nul", "NUL_"}, {"CON", "con", "CON_"}, {"COM1", "com1", "COM1_"},
+               {"A|B*", "a|b*", "A_B_"}, {"A\x01" "B", "a\x01" "b", "A_B"}};
+  const std::string wad = readFile(dir / "test.wad");
+  for (const Case& c : cases) {
+    writeFile(dir / "test.wad", wad);
+    renameMarker(c.marker);
+    RunResult result = run({"test.wad", c.argument});
+    EXPECT_EQ(result.console, consoleThrough(c.stem) + "Writing data to " + c.stem + ".sum\n") << c.marker;
+    EXPECT_EQ(result.status, 0) << c.marker;
+    EXPECT_EQ(readFile(dir / (c.stem + ".txt")).substr(0, 20), dos(kBannerText).substr(0, 20)) << c.marker;
+    EXPECT_TRUE(std::filesystem::exists(dir / (c.stem + ".sum"))) << c.marker;
+    for (const char* extension : {".txt", ".sum"}) std::filesystem::remove(dir / (c.stem + extension));
+  }
+}
+
+TEST(OutputFileName, OneMappingForEveryPlatform) {
+  struct Case {
+    std::string stored, file;
+  } cases[] = {
+      {"MAP01", "MAP01.txt"},   {"NUL", "NUL_.txt"},     {"nul.x", "nul_.x.txt"}, {"COM1", "COM1_.txt"},
+      {"COM10", "COM10.txt"},   {"LPT0", "LPT0_.txt"},   {"CONIN", "CONIN.txt"},  {"aux", "aux_.txt"},
+      {"PRN.", "PRN_..txt"},    {"A\x01" "B", "A_B.txt"},   {"a|b", "a_b.txt"},      {"<>\":?*/\\", "________.txt"},
+      {"\x7F\xE9", "\x7F\xE9.txt"}, {"NULL", "NULL.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(veskar::outputFileName(c.stored, ".txt"), c.file) << c.stored;
 }
 
 TEST_P(EndToEndTest, EmptyThingsLump) {

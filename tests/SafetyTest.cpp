@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +29,8 @@ struct Snapshot {
 Snapshot snapshot(const std::filesystem::path& path) {
   return {readFile(path), std::filesystem::last_write_time(path)};
 }
+
+const std::string kWaiting = "Waiting for another run in this directory to end\n";
 
 std::string found(const std::string& wadPath) {
   return kBannerLine + "Opened file: " + wadPath + "\n\nLevel Address Found\nTHINGS Entry Found\n";
@@ -191,8 +194,81 @@ TEST_P(SafetyTest, ARunThatWaitsForTheDirectoryKeepsWhatItPrinted) {
   RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 1);
   close(lockFd);
   EXPECT_EQ(result.status, 1000 + SIGALRM);
-  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\n");
+  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\n" + kWaiting);
   EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"}));
+#endif
+}
+
+TEST_P(SafetyTest, ARunThatFindsTheDirectoryLockedSaysSoOnceAndWaits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no directory lock there (the README says so)";
+#else
+  // A child process holds the lock for a second, as another run would.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    sleep(1);
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 20);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\n" + kWaiting + "Writing data to MAP01.sum\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
+#endif
+}
+
+TEST_P(SafetyTest, AFifoWhereAnOutputGoesNeverHangsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no FIFOs there";
+#else
+  // Nobody reads it: that file's open error at once (a hang would meet the
+  // kill timer instead).
+  ASSERT_EQ(mkfifo((dir / "MAP01.txt").c_str(), 0644), 0);
+  RunResult unread = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
+  EXPECT_EQ(unread.console, found("level.wad") + "Writing data to MAP01.txt\nOutput File Open Error: MAP01.txt\n\n");
+  EXPECT_EQ(unread.status, 1);
+  std::filesystem::remove(dir / "MAP01.txt");
+
+  // A process reads it: it is written like a file, and the reader gets the
+  // listing a file would hold.
+  RunResult plain = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path());
+  ASSERT_EQ(plain.status, 0);
+  const std::string listing = readFile(dir / "thingdat.txt");
+  std::filesystem::remove(dir / "thingdat.txt");
+  ASSERT_EQ(mkfifo((dir / "thingdat.txt").c_str(), 0644), 0);
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    const int in = open((dir / "thingdat.txt").c_str(), O_RDONLY);
+    const int out = open((dir / "read.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char buffer[4096];
+    for (ssize_t n; (n = read(in, buffer, sizeof buffer)) > 0;) {
+      if (write(out, buffer, static_cast<size_t>(n)) != n) _exit(1);
+    }
+    _exit(0);
+  }
+  // The reader may not have opened its end yet: the run retries as a user would.
+  RunResult read;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    read = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
+    if (read.status == 0) break;
+    usleep(100000);
+  }
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(readFile(dir / "read.txt"), listing);
 #endif
 }
 

@@ -108,7 +108,10 @@ int findTheLevelLumps(RunContext& run, uint32_t markerIndex) {
 // the file's name. `identity` then tells which file it is.
 int openOutput(RunContext& run, DosWriter& writer, const std::string& fileName, const char* openError,
                std::optional<FileIdentity>* identity = nullptr) {
-  run.directoryLock.lock();
+  if (!run.directoryLock.tryLock()) {
+    consoleLine(run.console, "Waiting for another run in this directory to end");
+    run.directoryLock.wait();
+  }
   FileIdentity taken[5];
   const char* takenNames[5];
   std::size_t count = 0;
@@ -341,6 +344,11 @@ int analyseAllLevels(RunContext& run) {
     const std::string name(run.directory[*marker].name());
     consolePrint(run.console, "Level %s\n", name.c_str());
     nameLevel(run, name, name);
+    if (equalsUpperCased(run.reportFileName, "THINGDAT.TXT")) {
+      consolePrint(run.console, "Level %s skipped: its report would overwrite thingdat.txt\n\n", name.c_str());
+      anySkipped = true;
+      continue;
+    }
     run.tally.clear();
     if (findTheLevelLumps(run, *marker)) {
       anySkipped = true;
@@ -406,12 +414,30 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
 
 }  // namespace
 
+namespace {
+
+// A device name of Windows, in any case: such a name is no file there.
+bool isDeviceName(std::string_view part) {
+  const std::string upper = upperCased(part);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+         upper[3] >= '0' && upper[3] <= '9';
+}
+
+}  // namespace
+
 std::string outputFileName(const std::string& storedLevelName, const char* extension) {
-  std::string name = storedLevelName;
+  // The same file names on every platform: no byte that leads out of the
+  // current directory or that a file system refuses, and no device name.
+  std::string name = storedLevelName + extension;
   for (char& c : name) {
-    if (c == '/' || c == '\\' || c == ':') c = '_';
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:<>\"|?*").find(c) != std::string_view::npos) {
+      c = '_';
+    }
   }
-  return name + extension;
+  const std::size_t stem = std::min(name.find('.'), name.size());
+  if (isDeviceName(std::string_view(name).substr(0, stem))) name.replace(stem, 0, 1, '_');
+  return name;
 }
 
 int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {

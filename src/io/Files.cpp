@@ -79,8 +79,15 @@ bool entryExists(const std::string& name) {
 
 OutputFile openOutputFile(const std::string& path, std::span<const FileIdentity> inputs) {
   // Opened without emptying it first, so that it can be compared with the
-  // inputs by what it is, not by its name.
+  // inputs by what it is, not by its name; and without blocking, so that a
+  // FIFO no process reads is an open error at once, not a hang.
+#ifdef O_NONBLOCK
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | kBinary, 0666);
+  // Written like a file from here on: a FIFO that is read blocks its writer.
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#else
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | kBinary, 0666);
+#endif
   if (fd < 0) return {};
   if (auto identity = identityOfDescriptor(fd)) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -103,14 +110,31 @@ DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-void DirectoryLock::lock() {
+bool DirectoryLock::tryLock() {
+  if (settled_) return true;
 #ifndef _WIN32
-  if (fd_ >= 0) return;
-  fd_ = open(".", O_RDONLY | O_DIRECTORY);
-  if (fd_ < 0) return;
-  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  if (fd_ < 0) fd_ = open(".", O_RDONLY | O_DIRECTORY);
+  if (fd_ >= 0) {
+    int result;
+    while ((result = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0 && errno == EWOULDBLOCK) return false;
   }
 #endif
+  // Taken; or a directory the run cannot read, or a file system without
+  // such locks: the run goes on without one.
+  settled_ = true;
+  return true;
+}
+
+void DirectoryLock::wait() {
+#ifndef _WIN32
+  if (!settled_ && fd_ >= 0) {
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+#endif
+  settled_ = true;
 }
 
 }  // namespace veskar

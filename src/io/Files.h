@@ -40,22 +40,27 @@ struct OutputFile {
 
 // Creates or empties the file for writing in binary mode, unless its name
 // leads to one of `inputs`: then the file is left as it is and `sameAs`
-// says which input it is.
+// says which input it is. The open never blocks: a FIFO that no process
+// reads cannot be opened; one that a process reads is written like a file.
 OutputFile openOutputFile(const std::string& path, std::span<const FileIdentity> inputs);
 
-// An exclusive advisory lock on the current directory, held from lock() to
-// the end of the object. Where the file system has no such lock the run goes
-// on without it.
+// An exclusive advisory lock on the current directory, held from the time
+// it is taken to the end of the object. Where the file system has no such
+// lock, or the directory cannot be read, the run goes on without it.
 class DirectoryLock {
  public:
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
   ~DirectoryLock();
-  void lock();
+  // Takes the lock unless another process holds it: false then, and wait()
+  // takes it when that process lets it go.
+  bool tryLock();
+  void wait();
 
  private:
   int fd_ = -1;
+  bool settled_ = false;  // held, or known to be out of reach
 };
 
 }  // namespace veskar
