@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -146,7 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   restSize -= 2;
   if (defsSize > restSize) defsSize = restSize;
   writeFile("veskar3x.dat", rest, defsSize);
-  writeFile("in.wad", rest + defsSize, restSize - defsSize);
+  // Most inputs are made WADs, so that the runs reach the directory walk:
+  // the first four bytes become "PWAD" unless they name a WAD already or the
+  // level name is 15 bytes long.
+  std::string wad(reinterpret_cast<const char*>(rest + defsSize), restSize - defsSize);
+  const bool isWad = wad.compare(0, 4, "IWAD") == 0 || wad.compare(0, 4, "PWAD") == 0;
+  if (!isWad && nameLength != 15) wad.replace(0, std::min<std::size_t>(4, wad.size()), "PWAD");
+  writeFile("in.wad", reinterpret_cast<const uint8_t*>(wad.data()), wad.size());
   const std::string wadPath = arrangeInputs(setup, level);
   for (veskar::MapFormat format : {veskar::MapFormat::Doom, veskar::MapFormat::Hexen}) {
     std::unique_ptr<FifoReader> reader;

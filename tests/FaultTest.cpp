@@ -89,12 +89,51 @@ TEST_P(FaultTest, WadsThatCannotBeRead) {
   }
 #endif
 
-  writeFile(dir / "level.wad", "");
+  // A WAD with its header and nothing else: no level, no lump.
+  writeFile(dir / "level.wad", "PWAD");
   setMode(dir / "level.wad", 0644);
   RunResult empty = run({"level.wad", "map01"});
   EXPECT_EQ(empty.console, kBannerLine + "Opened file: level.wad\n\nEntry MAP01 not found\n\n");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(run({"level.wad", "/L"}).console, kBannerLine + "Opened file: level.wad\n\n");
+}
+
+// What is not a WAD file is refused right after it is opened, in every mode,
+// before any output file is touched.
+TEST_P(FaultTest, FilesThatAreNoWads) {
+  const std::string notWad = kBannerLine + "Opened file: level.wad\n\nlevel.wad is not a WAD file\n\n";
+  const std::string zip = kBannerLine + "Opened file: level.wad\n\nlevel.wad is a ZIP archive (a PK3): unpack the "
+                                        "WAD files it holds and name one of them\n\n";
+  const std::string wad = levelBytes(thing(1, 2, 3, 3004, 7));
+  struct Case {
+    const char* kind;
+    std::string bytes;
+    std::string console;  // empty: a WAD, analysed
+  } cases[] = {
+      {"a text file", "MAP01 is my level\n", notWad},
+      {"an empty file", "", notWad},
+      {"three bytes", "PWA", notWad},
+      {"a ZIP archive", std::string("PK\x03\x04", 4) + wad, zip},
+      {"lower-case magic", "pwad" + wad.substr(4), notWad},
+      {"an IWAD", "IWAD" + wad.substr(4), ""},
+      {"a PWAD", "PWAD" + wad.substr(4), ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"map01", "/A", "/L"}) {
+      for (const std::string& name : dir.fileNames()) {
+        if (name != "veskar3x.dat") std::filesystem::remove(dir / name);
+      }
+      writeFile(dir / "level.wad", c.bytes);
+      RunResult result = run({"level.wad", mode});
+      if (c.console.empty()) {
+        EXPECT_EQ(result.status, 0) << c.kind << " " << mode;
+        continue;
+      }
+      EXPECT_EQ(result.console, c.console) << c.kind << " " << mode;
+      EXPECT_EQ(result.status, 1) << c.kind << " " << mode;
+      EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"})) << c.kind << " " << mode;
+    }
+  }
 }
 
 TEST_P(FaultTest, WadCutShortAnywhere) {
@@ -106,7 +145,10 @@ TEST_P(FaultTest, WadCutShortAnywhere) {
     writeFile(dir / "level.wad", full.substr(0, length));
     for (const char* name : {"MAP01.txt", "MAP01.sum", "thingdat.txt"}) std::filesystem::remove(dir / name);
     RunResult result = run({"level.wad", "map01"});
-    if (length < 28) {  // the marker's entry is incomplete
+    if (length < 4) {  // not even the identification
+      EXPECT_EQ(result.console, kBannerLine + "Opened file: level.wad\n\nlevel.wad is not a WAD file\n\n") << length;
+      EXPECT_EQ(result.status, 1);
+    } else if (length < 28) {  // the marker's entry is incomplete
       EXPECT_EQ(result.console, kBannerLine + "Opened file: level.wad\n\nEntry MAP01 not found\n\n") << length;
       EXPECT_EQ(result.status, 1);
     } else if (length < 44) {  // the THINGS entry is incomplete

@@ -1,5 +1,7 @@
 // Runs in a directory without veskar3x.dat use the built-in table; help
 // and version on their own.
+#include <sstream>
+
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -59,12 +61,35 @@ TEST(BuiltInDefinitions, AFileThereAlwaysWinsEvenWhenItCannotBeRead) {
   EXPECT_LT(all.console.find("veskar3x.dat not found"), all.console.find("Level MAP01"));
 }
 
+// The README's block of a program's --help, as the README checker keeps it.
+std::string readmeHelp(const std::string& program) {
+  const std::string readme = readFile(sourceDir() / "README.md");
+  const std::string marker = "<!-- example: " + program + " - --help console -->\n```text\n";
+  const std::size_t start = readme.find(marker);
+  if (start == std::string::npos) return "(no help block for " + program + " in the README)";
+  const std::size_t from = start + marker.size();
+  return readme.substr(from, readme.find("```\n", from) - from);
+}
+
 TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
   TempDir dir;
   for (const Game& game : kGames) {
     for (const char* ask : {"--help", "-h", "/?"}) {
       RunResult result = runProgram(game.program(), {ask}, dir.path());
-      EXPECT_EQ(result.console, kBannerLine + kUsage) << ask;
+      // The usage lines byte for byte, then the program's own help: the
+      // README's block, at most 24 lines of at most 79 characters, naming
+      // every mode, option and file.
+      ASSERT_EQ(result.console.substr(0, kBannerLine.size() + kUsage.size()), kBannerLine + kUsage) << ask;
+      EXPECT_EQ(result.console, readmeHelp(game.name)) << ask;
+      const std::string help = result.console.substr(kBannerLine.size() + kUsage.size());
+      EXPECT_LE(std::count(help.begin(), help.end(), '\n'), 24) << game.name;
+      std::istringstream lines(result.console);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+      for (const char* named : {"/A", "--version", "--help", "-h", "/?", "thingdat.txt", "LEVEL.txt", "LEVEL.sum",
+                                "all-levels.sum", "all-levels.csv", ".html", "veskar3x.dat", "UDMF", "DEHACKED",
+                                "Exit status", "man "}) {
+        EXPECT_NE(help.find(named), std::string::npos) << game.name << " names no " << named;
+      }
       EXPECT_EQ(result.status, 0) << ask;
     }
     RunResult version = runProgram(game.program(), {"--version"}, dir.path());

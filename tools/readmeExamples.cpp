@@ -10,8 +10,9 @@
 // A marker with other words (a count, a program, a WAD or LINES that is no
 // number), a README with no example checked, or a marker without its block
 // fails the check.
-// PROGRAM is veskar or veskarhx; WAD is sample.wad (the bundled sample) or
-// freedoom2.wad (Debian's freedoom package; skipped when it is missing);
+// PROGRAM is veskar or veskarhx; WAD is sample.wad (the bundled sample),
+// freedoom2.wad (Debian's freedoom package; skipped when it is missing) or
+// "-" for a run with ARGUMENT alone (--help);
 // FILE is an output file or "console"; LINES, when given, how many of its
 // first lines are shown. The run is made in a scratch directory without
 // veskar3x.dat. Files are shown with LF line ends and without form feeds.
@@ -68,15 +69,16 @@ struct Example {
 
 // The shown text of an example, or nothing when its WAD is not installed.
 std::optional<std::string> produce(const Example& e, const fs::path& source, const fs::path& build) {
+  const bool noWad = e.wad == "-";
   fs::path wad = e.wad == "sample.wad" ? source / "data" / "sample" / "sample.wad"
                                        : fs::path("/usr/share/games/doom") / e.wad;
-  if (!fs::exists(wad)) return std::nullopt;
+  if (!noWad && !fs::exists(wad)) return std::nullopt;
   fs::path scratch = fs::temp_directory_path() / ("veskar-readme-" + std::to_string(::getpid()));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
-  fs::copy_file(wad, scratch / e.wad);
+  if (!noWad) fs::copy_file(wad, scratch / e.wad);
   runShell("cd " + shellQuoted(scratch.string()) + " && " + shellQuoted((build / e.program).string()) + " " +
-           shellQuoted(e.wad) + " " + shellQuoted(e.argument) + " > console.txt");
+           (noWad ? "" : shellQuoted(e.wad) + " ") + shellQuoted(e.argument) + " > console.txt");
   std::string text = readFile(scratch / (e.file == "console" ? "console.txt" : e.file));
   fs::remove_all(scratch);
   std::string shown;
@@ -140,7 +142,7 @@ std::optional<Example> exampleOf(const std::vector<std::string>& w, std::string&
     reason = "no program " + w[0];
     return std::nullopt;
   }
-  if (w[1] != "sample.wad" && w[1] != "freedoom2.wad" && w[1] != "freedoom1.wad") {
+  if (w[1] != "sample.wad" && w[1] != "freedoom2.wad" && w[1] != "freedoom1.wad" && w[1] != "-") {
     reason = "no WAD " + w[1];
     return std::nullopt;
   }

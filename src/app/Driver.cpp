@@ -54,7 +54,16 @@ int openWad(RunContext& run) {
   run.wadIdentity = identityOf(file.get());
   run.wad = ByteReader(file.release());
   consolePrint(run.console, "Opened file: %s\n\n", run.wadPath.c_str());
-  return kStatusDone;
+  switch (fileKindOf(run.wad)) {
+    case FileKind::Wad: return kStatusDone;
+    case FileKind::Zip:
+      consolePrint(run.console, "%s is a ZIP archive (a PK3): unpack the WAD files it holds and name one of them\n\n",
+                   run.wadPath.c_str());
+      return kStatusFailed;
+    case FileKind::Other: break;
+  }
+  consolePrint(run.console, "%s is not a WAD file\n\n", run.wadPath.c_str());
+  return kStatusFailed;
 }
 
 BuiltinTable builtinTableOf(MapFormat format) {
@@ -370,10 +379,42 @@ int analyseAllLevels(RunContext& run) {
   return anySkipped ? kStatusFailed : kStatusDone;
 }
 
+// What the usage lines leave out, each program of its own.
+void writeHelp(MapFormat format, std::FILE* console) {
+  const bool doom = format == MapFormat::Doom;
+  const char* name = doom ? "veskar" : "veskarhx";
+  // The modes and options as the usage lines show them.
+  consoleLine(console, "VESKAR wadfile /A        (for every level of wadfile: each level's files,");
+  consoleLine(console, "                          then all-levels.sum, all-levels.csv and .html)");
+  consoleLine(console, "VESKAR --version         (for the version; --help, -h or /? for this help)\n");
+  consoleLine(console, "Each level writes thingdat.txt (every thing), LEVEL.txt (the report) and");
+  consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
+  if (doom) {
+    consoleLine(console, "veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF");
+    consoleLine(console, "(a TEXTMAP lump); veskarhx reads the Hexen map format.");
+  } else {
+    consoleLine(console, "veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a");
+    consoleLine(console, "TEXTMAP lump); veskar reads the Doom map format.");
+  }
+  consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
+  consolePrint(console, "built-in %s definitions are used.\n", doom ? "Doom" : "Hexen");
+  if (doom) {
+    consoleLine(console, "A DEHACKED lump in the WAD, or the .deh file beside it, revalues the monsters");
+    consoleLine(console, "it changes or adds. Friendly monsters are listed but not counted.");
+  } else {
+    consoleLine(console, "veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are");
+    consoleLine(console, "listed but not counted.");
+  }
+  consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
+  consoleLine(console, "file or the console could not be written.");
+  consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", name);
+}
+
 // "--help", "-h", "/?" and "--version", alone on the command line.
 std::optional<int> answerQuestion(MapFormat format, std::string_view argument, std::FILE* console) {
   if (argument == "--help" || argument == "-h" || argument == "/?") {
     writeUsage(console);
+    writeHelp(format, console);
     return kStatusDone;
   }
   if (argument == "--version") {

@@ -35,6 +35,11 @@ struct DirectoryEntry {
   std::string_view name() const;
 };
 
+// What a file's first bytes say it is: a WAD starts with "IWAD" or "PWAD";
+// a ZIP archive (a PK3) with "PK", 3, 4.
+enum class FileKind { Wad, Zip, Other };
+FileKind fileKindOf(ByteReader& file);
+
 WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]);
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]);
 
