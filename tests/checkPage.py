@@ -119,6 +119,105 @@ def check_bar_titles(page, table, failures, label):
                         f"{bars[wrong:wrong + 2]} against {expected[wrong:wrong + 2]}")
 
 
+class Charts(html.parser.HTMLParser):
+    """Per chart (svg) its texts, lines and polygons with their attributes;
+    the no-chart sentences; the style sheet."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.charts, self.nocharts, self.style = [], [], ""
+        self.text = None
+        self.in_style = self.in_nochart = False
+
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "svg":
+            self.charts.append({"texts": [], "lines": [], "polygons": []})
+        elif tag == "text" and self.charts:
+            self.text = dict(a, body="")
+        elif tag == "line" and self.charts:
+            self.charts[-1]["lines"].append(a)
+        elif tag == "polygon" and self.charts:
+            self.charts[-1]["polygons"].append(a)
+        elif tag == "style":
+            self.in_style = True
+        elif tag == "p" and a.get("class") == "nochart":
+            self.in_nochart = True
+            self.nocharts.append("")
+
+    def handle_endtag(self, tag):
+        if tag == "text" and self.text is not None:
+            self.charts[-1]["texts"].append(self.text)
+            self.text = None
+        elif tag == "style":
+            self.in_style = False
+        elif tag == "p":
+            self.in_nochart = False
+
+    def handle_data(self, data):
+        if self.text is not None:
+            self.text["body"] += data
+        if self.in_style:
+            self.style += data
+        if self.in_nochart:
+            self.nocharts[-1] += data
+
+
+def font_size(style, css_class):
+    import re
+    match = re.search(r"\." + css_class + r"\b[^{]*\{[^}]*font-size:\s*([0-9.]+)px", style)
+    return float(match.group(1)) if match else None
+
+
+AXIS_TITLES = ("health per monster hit point", "armor per monster hit point", "ammo damage per monster hit point")
+
+
+def check_chart_rules(page_bytes, failures, label):
+    """Axis titles, a legend that explains every mark drawn, readable values,
+    and the ammo chart's line at 1.00 where the scale puts 1.00."""
+    charts = Charts()
+    charts.feed(page_bytes.decode("utf-8"))
+    if len(charts.charts) != 3:
+        failures.append(f"{label}: {len(charts.charts)} charts, not 3")
+        return
+    tick_size = font_size(charts.style, "tick")
+    for name in ("cutvalue", "nopoints", "label", "legend", "axistitle", "enoughlabel"):
+        size = font_size(charts.style, name)
+        if size is None or tick_size is None or size < tick_size:
+            failures.append(f"{label}: .{name} is written smaller than the tick labels ({size} < {tick_size})")
+    for chart, axis_title in zip(charts.charts, AXIS_TITLES):
+        texts = chart["texts"]
+        legend = " ".join(t["body"] for t in texts if t.get("class") == "legend")
+        if not any(t.get("class") == "axistitle" and axis_title in t["body"] for t in texts):
+            failures.append(f"{label}: no axis title '{axis_title}'")
+        for t in texts:
+            if t.get("class") in ("cutvalue", "tick", "nopoints", "enoughlabel") and "transform" in t:
+                failures.append(f"{label}: a value written turned: {t['body']!r}")
+        marks = {
+            "lowest level of its group": any(p.get("class", "").startswith("g") for p in chart["polygons"]),
+            "bar cut": any(l.get("class") == "cut" for l in chart["lines"]),
+            "no points": any(t.get("class") == "nopoints" and t["body"] == "x" and t is not None for t in texts
+                             if t.get("y") and float(t["y"]) > 60),
+            "below 1.00": any(l.get("class") == "enough" for l in chart["lines"]),
+        }
+        for words, drawn in marks.items():
+            if drawn and words not in legend:
+                failures.append(f"{label} ({axis_title}): the legend does not explain '{words}': {legend!r}")
+        enough = [l for l in chart["lines"] if l.get("class") == "enough" and l.get("x2") != l.get("x1") and
+                  float(l["y1"]) > 60]
+        if axis_title.startswith("ammo"):
+            ticks = sorted((float(t["body"]), float(t["y"]) - 3.5) for t in texts if t.get("class") == "tick")
+            if len(enough) != 1 or len(ticks) < 2:
+                failures.append(f"{label}: the ammo chart has {len(enough)} lines at 1.00")
+                continue
+            (v0, y0), (v1, y1) = ticks[0], ticks[-1]
+            at = y0 + (1.0 - v0) * (y1 - y0) / (v1 - v0)
+            if abs(float(enough[0]["y1"]) - at) > 0.15:
+                failures.append(f"{label}: the 1.00 line stands at {enough[0]['y1']}, the scale puts 1.00 at {at:.1f}")
+        elif enough:
+            failures.append(f"{label} ({axis_title}): a line at 1.00 where there is none")
+
+
 def png_pixels(path):
     """The RGB pixels of an 8-bit RGB or RGBA PNG."""
     data = open(path, "rb").read()
@@ -208,12 +307,34 @@ def main():
                                                 (4, 4, 0, 2008, 1))),
             (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 9, 6), (2, 2, 0, 2018, 7), (3, 3, 0, 2011, 3))),
             (b"MAP03", b""), (b"THINGS", things((1, 1, 0, 3004, 1), (2, 2, 0, 2048, 7))),
+            (b"MAP04", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 3004, 7))),
+            (b"MAP05", b""), (b"THINGS", things((1, 1, 0, 9, 7), *[(i, i, 0, 2046, 7) for i in range(3, 12)])),
+            (b"MAP06", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2007, 7))),
+            (b"MAP07", b""), (b"THINGS", things((1, 1, 0, 9, 7), (2, 2, 0, 2008, 7))),
         ]))
         page_bytes, table = run_all_levels(veskar, "mixed.wad", mixed)
         page = check_page(page_bytes, table, failures, "mixed levels")
         check_bar_titles(page, table, failures, "mixed levels")
+        check_chart_rules(page_bytes, failures, "mixed levels")
         if not any(row[8] for row in table[1:]) or all(row[8] == table[1][8] for row in table[1:]):
             failures.append("mixed levels: the fixture gives no differing ratios")
+        if b'class="cut"' not in page_bytes:
+            failures.append("mixed levels: the fixture draws no cut bar")
+
+        # A WAD without monsters: one sentence per chart, no chart.
+        empty = os.path.join(work, "empty")
+        os.mkdir(empty)
+        open(os.path.join(empty, "empty.wad"), "wb").write(wad([
+            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 2011, 7), (2, 2, 0, 2008, 7))),
+            (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 1, 7))),
+        ]))
+        page_bytes, table = run_all_levels(veskar, "empty.wad", empty)
+        check_page(page_bytes, table, failures, "no points")
+        nothing = Charts()
+        nothing.feed(page_bytes.decode("utf-8"))
+        sentences = [n for n in nothing.nocharts if n.count(".") == 1 and n.endswith(".")]
+        if nothing.charts or len(sentences) != 3 or len(nothing.nocharts) != 3:
+            failures.append(f"no points: {len(nothing.charts)} charts and the sentences {nothing.nocharts}")
 
         if os.path.exists(FREEDOOM2):
             free = os.path.join(work, "freedoom2")
@@ -221,6 +342,7 @@ def main():
             page_bytes, table = run_all_levels(veskar, FREEDOOM2, free)
             page = check_page(page_bytes, table, failures, "freedoom2.wad")
             check_bar_titles(page, table, failures, "freedoom2.wad")
+            check_chart_rules(page_bytes, failures, "freedoom2.wad")
             bars = [t for t in page.titles if not t.startswith("lowest") and not t.endswith("no points")]
             # The marked lowest ammo per point on skill 4 is the CSV's.
             skill4 = [r for r in table[1:] if r[2] == "4" and r[10]]

@@ -10,9 +10,14 @@ namespace veskar {
 
 namespace {
 
-// Chart geometry, in SVG units.
-constexpr double kLeft = 56, kTop = 34, kPlotHeight = 180, kLabelRoom = 64;
+// Chart geometry, in SVG units: the legend, the axis title and two rows for
+// the values of cut bars above the plot; the level names below it.
+constexpr double kLeft = 56, kLegendY = 14, kMarksY = 30, kAxisTitleY = 50, kTop = 92, kPlotHeight = 180,
+                 kLabelRoom = 64, kRightRoom = 40;
 constexpr double kBarWidth = 7, kGroupGap = 9;
+// The value of a cut bar stands on its group's row above the plot, so that
+// the values of one level's bars never meet.
+constexpr double kCutValueRows[kSkillGroups] = {kTop - 30, kTop - 19, kTop - 8};
 
 constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 1.5em auto; max-width: 62em; padding: 0 1em; }
 h1 { font-size: 1.35em; margin-bottom: 0.2em; }
@@ -22,9 +27,12 @@ svg { display: block; width: 100%; height: auto; }
 svg text { font-family: sans-serif; fill: #222; }
 .g0 { fill: #2b6cb0; } .g1 { fill: #d69e2e; } .g2 { fill: #c53030; }
 .tick { font-size: 10px; } .label { font-size: 10px; } .legend { font-size: 11px; }
-.nopoints { font-size: 8px; fill: #777; }
+.axistitle { font-size: 11px; font-style: italic; }
+.nopoints { font-size: 10px; fill: #777; } .marker { fill: #222; }
 .grid { stroke: #ddd; stroke-width: 1; } .zero, .axis { stroke: #555; stroke-width: 1; }
-.cut { stroke: #fff; stroke-width: 2; } svg text.cutvalue { font-size: 7px; fill: #fff; }
+.cut { stroke: #fff; stroke-width: 2; } .cutkey { stroke: #555; stroke-width: 2; }
+.cutvalue { font-size: 10px; }
+.enough { stroke: #2f855a; stroke-width: 1.5; stroke-dasharray: 5 3; } .enoughlabel { font-size: 10px; fill: #2f855a; }
 table { border-collapse: collapse; font-size: 0.8em; margin-top: 0.5em; }
 th, td { border: 1px solid #bbb; padding: 0.15em 0.45em; text-align: right; }
 th { background: #eee; }
@@ -34,23 +42,54 @@ td:nth-child(-n+3) { text-align: left; }
 
 struct Ratio {
   const char* title;
-  const char* column;
+  const char* axisTitle;  // what the value axis counts, in a level designer's words
   int64_t GroupTotals::*sum;
+  bool enoughLine;  // the line at 1.00 where the ammo stops being enough
 };
 
-constexpr Ratio kRatios[] = {{"Health per point", "health_per_point", &GroupTotals::health},
-                             {"Armor per point", "armor_per_point", &GroupTotals::armor},
-                             {"Ammo per point", "ammo_per_point", &GroupTotals::ammo}};
+constexpr Ratio kRatios[] = {
+    {"Health per point", "health per monster hit point", &GroupTotals::health, false},
+    {"Armor per point", "armor per monster hit point", &GroupTotals::armor, false},
+    {"Ammo per point", "ammo damage per monster hit point", &GroupTotals::ammo, true}};
+
+constexpr const char* kEnoughText = "below 1.00 the level's ammo cannot kill all of its monsters";
 
 double ratioOf(const GroupTotals& sums, const Ratio& ratio) {
   return pointsRatio(sums.*ratio.sum, sums.points);
 }
 
-void writeLegend(std::string& svg, double x) {
+// The marks a chart draws, each explained in its legend.
+struct Marks {
+  bool lowest = false, cut = false, noPoints = false, enough = false;
+};
+
+// The groups' colours on one row, the marks on the next.
+void writeLegend(std::string& svg, const Marks& marks) {
+  double at = kLeft;
   for (int group = 0; group < kSkillGroups; ++group) {
-    const double at = x + group * 72;
-    svgRect(svg, at, 10, 10, 10, std::string("g") + std::to_string(group), "");
-    svgText(svg, at + 14, 19, kSkillGroupNames[group].words, "legend");
+    svgRect(svg, at, kLegendY - 9, 10, 10, std::string("g") + std::to_string(group), "");
+    svgText(svg, at + 14, kLegendY, kSkillGroupNames[group].words, "legend");
+    at += 78;
+  }
+  at = kLeft;
+  if (marks.lowest) {
+    svgMarker(svg, at + 5, kMarksY - 9, "marker", "");
+    svgText(svg, at + 14, kMarksY, "lowest level of its group", "legend");
+    at += 150;
+  }
+  if (marks.cut) {
+    svgLine(svg, at, kMarksY - 2, at + 10, kMarksY - 6, "cutkey");
+    svgText(svg, at + 14, kMarksY, "bar cut: its value above the chart", "legend");
+    at += 196;
+  }
+  if (marks.noPoints) {
+    svgText(svg, at + 5, kMarksY, "x", "nopoints", "middle");
+    svgText(svg, at + 14, kMarksY, "no points (no monsters)", "legend");
+    at += 148;
+  }
+  if (marks.enough) {
+    svgLine(svg, at, kMarksY - 4, at + 14, kMarksY - 4, "enough");
+    svgText(svg, at + 18, kMarksY, kEnoughText, "legend");
   }
 }
 
@@ -65,17 +104,30 @@ double axisTop(std::vector<double> values) {
   return quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
 }
 
+bool anyPoints(const std::vector<LevelRow>& rows) {
+  for (const LevelRow& row : rows) {
+    for (const GroupTotals& sums : row.totals.groups) {
+      if (sums.points != 0) return true;
+    }
+  }
+  return false;
+}
+
 // The chart, written a level at a time.
 void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>& rows) {
   double lo = 0;
   std::vector<double> values;
+  Marks marks;
   // Per group, the level with the lowest ratio (the first of equals) and that ratio.
   int lowest[kSkillGroups] = {-1, -1, -1};
   double lowestValue[kSkillGroups] = {};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
-      if (sums.points == 0) continue;
+      if (sums.points == 0) {
+        marks.noPoints = true;
+        continue;
+      }
       const double v = ratioOf(sums, ratio);
       lo = std::min(lo, v);
       values.push_back(v);
@@ -85,15 +137,26 @@ void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>&
       }
     }
   }
-  const Scale scale = niceScale(lo, axisTop(values), kTop, kTop + kPlotHeight);
+  // The ammo chart always reaches 1.00, so that its line stands on it.
+  const double top = std::max(axisTop(values), ratio.enoughLine ? 1.0 : 0.0);
+  const Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
+  for (double v : values) marks.cut = marks.cut || v > scale.hi;
+  marks.lowest = !values.empty();
+  marks.enough = ratio.enoughLine;
   const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
-  const double width = std::max(480.0, plotEnd + 16);
+  const double width = std::max(720.0, plotEnd + kRightRoom);
   const double height = kTop + kPlotHeight + kLabelRoom;
   std::string svg = "<svg viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
                     "\" role=\"img\" aria-label=\"" + escapeText(ratio.title) + " of every level, per skill group\">\n";
-  writeLegend(svg, kLeft);
+  writeLegend(svg, marks);
+  svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + ratio.axisTitle, "axistitle");
   svgAxis(svg, scale, kLeft, plotEnd);
+  if (ratio.enoughLine) {
+    const double y = scale.y(1.0);
+    svgLine(svg, kLeft, y, plotEnd, y, "enough");
+    svgText(svg, plotEnd + 3, y + 3.5, "1.00", "enoughlabel");
+  }
   const double zero = scale.y(0);
   for (std::size_t i = 0; i < rows.size() && !out.failed(); ++i) {
     out.write(svg);
@@ -104,7 +167,7 @@ void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>&
       const double x = groupX + group * kBarWidth;
       const std::string what = rows[i].name + ", " + kSkillGroupNames[group].words + ": ";
       if (sums.points == 0) {
-        svgText(svg, x + kBarWidth - 1, zero - 3, "no points", "nopoints", "start", -90, what + "no points");
+        svgText(svg, x + (kBarWidth - 1) / 2, zero - 2, "x", "nopoints", "middle", 0, what + "no points");
         continue;
       }
       const double v = ratioOf(sums, ratio);
@@ -113,9 +176,9 @@ void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>&
       const double y = cut ? scale.top : scale.y(v);
       svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), cls, what + fixed2(v));
       if (cut) {
-        // A white break near the top, and the value written up the bar.
+        // A white break near the top, and the value above the plot.
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
-        svgText(svg, x + kBarWidth / 2 + 2.5, scale.top + 2, fixed2(v), "cutvalue", "end", -90);
+        svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], fixed2(v), "cutvalue", "middle");
       }
       if (lowest[group] == static_cast<int>(i)) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
@@ -152,14 +215,19 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vec
   out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels +
             " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
             "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
-            "player little of that for the monsters it has; a triangle under a bar marks each group's lowest "
-            "level, and a bar far taller than the rest is drawn cut, with its value. Hold the pointer over a "
-            "bar for its value. "
+            "player little of that for the monsters it has. Each chart's legend explains its marks; hold the "
+            "pointer over a bar for its value. "
             "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
+  const bool drawn = anyPoints(rows);
   for (const Ratio& ratio : kRatios) {
     if (out.failed()) return;
     out.write(std::string("<h2>") + ratio.title + "</h2>\n");
-    writeChart(out, ratio, rows);
+    if (drawn) {
+      writeChart(out, ratio, rows);
+    } else {
+      out.write(std::string("<p class=\"nochart\">No level has points (no monsters to kill), so there is no ") +
+                ratio.axisTitle + " to draw.</p>\n");
+    }
   }
   out.write("<h2>The figures</h2>\n<p>The rows of all-levels.csv: ratios are empty where a group has no points."
             "</p>\n");

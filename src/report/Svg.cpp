@@ -82,7 +82,8 @@ void svgText(std::string& out, double x, double y, std::string_view text, std::s
 void svgMarker(std::string& out, double x, double y, std::string_view cssClass, std::string_view tooltip) {
   out += "<polygon points=\"" + coordinate(x) + "," + coordinate(y) + " " + coordinate(x - 4) + "," +
          coordinate(y + 7) + " " + coordinate(x + 4) + "," + coordinate(y + 7) + "\" class=\"" +
-         std::string(cssClass) + "\"><title>" + escapeText(tooltip) + "</title></polygon>\n";
+         std::string(cssClass) + "\">" + (tooltip.empty() ? "" : "<title>" + escapeText(tooltip) + "</title>") +
+         "</polygon>\n";
 }
 
 void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass) {
