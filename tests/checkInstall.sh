@@ -10,24 +10,29 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
 for f in bin/veskar bin/veskarhx share/veskar/doom/veskar3x.dat share/veskar/hexen/veskar3x.dat \
-         share/veskar/heretic/veskar3x.dat share/veskar/sample.wad share/man/man1/veskar.1 \
-         share/man/man1/veskarhx.1 share/doc/veskar/README.md share/doc/veskar/LICENSE; do
+         share/veskar/heretic/veskar3x.dat share/veskar/sample.wad share/man/man1/veskar.1.gz \
+         share/man/man1/veskarhx.1.gz share/doc/veskar/README.md share/doc/veskar/copyright \
+         share/doc/veskar/changelog.gz share/doc/veskar/doc/all-levels-freedoom2.png; do
   if [ ! -f "$prefix/$f" ]; then echo "missing from the installed tree: $f"; status=1; fi
 done
 for f in bin/veskar bin/veskarhx; do
   [ -x "$prefix/$f" ] || { echo "not executable: $f"; status=1; }
 done
 # Both pages open from anywhere, with no warning, and name the installed files.
-for page in veskar.1 veskarhx.1; do
+for page in veskar.1.gz veskarhx.1.gz; do
   warnings=$(cd / && MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page warnings: $warnings"; status=1; fi
   rendered=$(cd / && MANWIDTH=200 man -l "$prefix/share/man/man1/$page" 2>/dev/null)
-  for section in SYNOPSIS MODES "UDMF LEVELS" "THE DEFINITION FILE" FILES "EXIT STATUS" SAFETY EXAMPLES; do
+  for section in SYNOPSIS MODES "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
+                 "EXIT STATUS" SAFETY EXAMPLES; do
     echo "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
   done
   echo "$rendered" | grep -q "$prefix/share/veskar/heretic/veskar3x.dat" ||
     { echo "$page does not name the installed Heretic table"; status=1; }
 done
+# The README's picture stands where its link points.
+grep -q '(doc/all-levels-freedoom2.png)' "$prefix/share/doc/veskar/README.md" ||
+  { echo "the README links its picture elsewhere"; status=1; }
 # The installed program in an empty directory: the built-in definitions.
 if [ -f /usr/share/games/doom/freedoom2.wad ]; then
   empty="$prefix/empty"
@@ -37,11 +42,13 @@ if [ -f /usr/share/games/doom/freedoom2.wad ]; then
   echo "$out" | grep -q "using the built-in Doom definitions" || { echo "no built-in definitions"; status=1; }
   [ -f "$empty/MAP01.sum" ] || { echo "no MAP01.sum"; status=1; }
 fi
-for run in "veskar doom MAP01" "veskarhx hexen MAP02"; do
+for run in "veskar doom MAP01" "veskarhx hexen MAP02" "veskar dehacked MAP04"; do
   set -- $run
   work="$prefix/run-$2"
   mkdir "$work"
-  cp "$prefix/share/veskar/sample.wad" "$prefix/share/veskar/$2/veskar3x.dat" "$work"
+  table=$2
+  [ "$table" = dehacked ] && table=doom
+  cp "$prefix/share/veskar/sample.wad" "$prefix/share/veskar/$table/veskar3x.dat" "$work"
   (cd "$work" && "$prefix/bin/$1" sample.wad "$3" >console.txt) || { echo "$1 failed"; status=1; }
   for f in console.txt thingdat.txt "$3.txt" "$3.sum"; do
     cmp -s "$work/$f" "$golden/$2/$f" || { echo "installed $1: $f differs from the golden file"; status=1; }
