@@ -11,7 +11,7 @@
 //                          is not installed
 //   dehacked-100000.wad    the 100,000-thing Doom level with a DEHACKED patch of
 //                          1 MB
-//   tiny-N.wad             N levels of one thing each (1,000 / 100,000), for
+//   tiny-N.wad             N levels of one thing each (1,000 / 20,000), for
 //                          the memory of an all-levels run
 //   veskar3x.dat           512 definitions covering the 300 types
 //   generateInputs DIRECTORY
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     patched.lump("MAP01").lump("THINGS", levelThings(100000, false)).lump("LINEDEFS").lump("SIDEDEFS");
     write(out / "dehacked-100000.wad", patched.lump("DEHACKED", patch(1 << 20)).build());
   }
-  for (int levels : {1000, 100000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
+  for (int levels : {1000, 20000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
   write(out / "veskar3x.dat", definitions());
   return 0;
 }

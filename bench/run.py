@@ -48,20 +48,20 @@ def clean(scratch):
             os.remove(os.path.join(scratch, f))
 
 
-def outputs(scratch):
-    """The files a run wrote, with their sizes, as the floor's arguments."""
-    args = []
-    for f in sorted(os.listdir(scratch)):
-        if f != "veskar3x.dat":
-            args += [f, str(os.path.getsize(os.path.join(scratch, f)))]
-    return args
+def outputs(scratch, list_path):
+    """The files a run wrote, with their sizes, as the floor's list."""
+    with open(list_path, "w") as out:
+        for f in sorted(os.listdir(scratch)):
+            if f != "veskar3x.dat":
+                out.write(f"{f} {os.path.getsize(os.path.join(scratch, f))}\n")
+    return ["@" + list_path]
 
 
 def measure(build, command, wad, scratch, runs):
     """The run and its floor, side by side: (run s, floor s, peak KiB)."""
     clean(scratch)
     subprocess.run(command, cwd=scratch, stdout=subprocess.DEVNULL, check=False)
-    floor = [os.path.join(build, "bench", "floor"), wad] + outputs(scratch)
+    floor = [os.path.join(build, "bench", "floor"), wad] + outputs(scratch, scratch + ".files")
     run, limit = hyperfine([" ".join(command), " ".join(floor)], runs, scratch)
     return run, limit, peak_kib(command, scratch)
 
@@ -87,7 +87,7 @@ def main():
     freedoom = "/usr/share/games/doom/freedoom2.wad"
     levels = freedoom if os.path.exists(freedoom) else os.path.join(inputs, "levels-32.wad")
     cases.append((f"all levels of {os.path.basename(levels)}", "doom", levels, "/A", None))
-    for count in (1000, 100000):
+    for count in (1000, 20000):
         cases.append((f"all levels, {count} tiny levels", "doom", os.path.join(inputs, f"tiny-{count}.wad"), "/A", None))
 
     print(f"{'case':34} {'run ms':>9} {'floor ms':>9} {'run/floor':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
@@ -104,6 +104,7 @@ def main():
         print(f"{name:34} {run * 1000:9.2f} {limit * 1000:9.2f} {run / limit:9.2f} {peak:9.0f} {omg_text}",
               flush=True)
     shutil.rmtree(scratch)
+    os.remove(scratch + ".files")
 
     def ratio(name):
         return rows[name][0] / rows[name][1]
@@ -123,9 +124,9 @@ def main():
     patched, plain = rows["100000 things, 1 MB patch"][0], rows["100000 things, doom"][0]
     print(f"patch: 100,000 things with a 1 MB DEHACKED patch {patched / plain:.2f}x the same level without "
           f"(target <= 1.1)")
+    growth = memory('all levels, 20000 tiny levels', 'all levels, 1000 tiny levels')
     print(f"all levels: {ratio(f'all levels of {os.path.basename(levels)}'):.2f}x the floor (target <= 1.25); "
-          f"peak memory 100,000 - 1,000 tiny levels "
-          f"{memory('all levels, 100000 tiny levels', 'all levels, 1000 tiny levels'):+.0f} KiB")
+          f"peak memory 20,000 - 1,000 tiny levels {growth:+.0f} KiB ({growth * 1024 / 19000:.0f} bytes a level)")
     print(f"listing: peak memory 400,000 - 1,000 lumps "
           f"{memory('400000 lumps, listing', '1000 lumps, listing'):+.0f} KiB (the directory: 16 bytes an entry)")
 

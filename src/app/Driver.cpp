@@ -319,7 +319,7 @@ int analyseLevel(RunContext& run) {
 // The level's row of the WAD-wide files.
 LevelRow levelRow(const RunContext& run) {
   LevelRow row;
-  row.name = run.storedLevelName;
+  row.setName(run.storedLevelName);
   row.format = run.level.format == LevelFormat::Udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
   for (int i = 0; i < run.tally.count(); ++i) {
     for (int group = 0; group < kSkillGroups; ++group) row.things[group] += run.tally.entry(i).counts[group];
@@ -364,7 +364,7 @@ int analyseAllLevels(RunContext& run) {
       continue;
     }
     if (int status = writeLevelFiles(run)) return status;
-    run.levelRows.push_back(levelRow(run));
+    run.levelRows.add(levelRow(run));
   }
   if (!anyLevel) {
     consolePrint(run.console, "No levels found in %s\n\n", run.wadPath.c_str());

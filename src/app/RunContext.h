@@ -52,7 +52,7 @@ struct RunContext {
   std::deque<KeptThing> keptThings;  // a UDMF level's things, read with its check
 
   bool allLevels = false;          // "/A": every level of the WAD
-  std::vector<LevelRow> levelRows;  // the analysed levels, for the WAD-wide files
+  LevelStore levelRows;  // the analysed levels, for the WAD-wide files
 };
 
 }  // namespace veskar

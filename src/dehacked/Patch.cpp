@@ -175,19 +175,22 @@ void PatchReader::finish() {
 }
 
 void PatchReader::line(std::string_view raw) {
-  const std::string_view text = trimmed(raw);
-  if (text.empty()) {
+  std::size_t first = 0;
+  while (first < raw.size() && isBlank(raw[first])) ++first;
+  if (first == raw.size()) {  // an empty line ends the section
     section_ = Section::None;
     thing_ = nullptr;
     return;
   }
-  if (text.front() == '#') return;
+  if (raw[first] == '#') return;
   switch (section_) {
-    case Section::None: outsideSection(text); return;
+    case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
     case Section::Thing: {
-      const std::size_t equals = text.find('=');
-      if (equals != std::string_view::npos) thingField(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)));
+      const std::size_t equals = raw.find('=', first);
+      if (equals != std::string_view::npos) {
+        thingField(trimmed(raw.substr(first, equals - first)), trimmed(raw.substr(equals + 1)));
+      }
       return;
     }
   }

@@ -7,7 +7,9 @@
 // is used without files; the driver reads the lumps and prints.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,12 +47,16 @@ class ThingTable {
   template <typename Visit>
   void forEach(Visit visit) const {
     for (std::size_t i = 0; i < standard_.size(); ++i) visit(static_cast<uint32_t>(i + 1), standard_[i]);
-    for (const auto& [number, added] : added_) visit(number, added);
+    std::vector<uint32_t> numbers;
+    numbers.reserve(added_.size());
+    for (const auto& entry : added_) numbers.push_back(entry.first);
+    std::sort(numbers.begin(), numbers.end());
+    for (uint32_t number : numbers) visit(number, added_.at(number));
   }
 
  private:
   std::vector<ThingEntry> standard_;
-  std::map<uint32_t, ThingEntry> added_;
+  std::unordered_map<uint32_t, ThingEntry> added_;  // by number; in order only when visited
 };
 
 // Reads one patch, fed in pieces of any size, into the table.

@@ -1,5 +1,7 @@
 #include "io/ByteReader.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "io/Files.h"
@@ -44,6 +46,12 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
     got += take;
   }
   return got;
+}
+
+uint64_t ByteReader::fileSize() const {
+  struct stat st;
+  if (!file_ || fstat(fileno(file_), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 void ByteReader::seek(uint32_t offset) {

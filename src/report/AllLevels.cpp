@@ -30,9 +30,9 @@ std::string ratioField(int64_t sum, const GroupTotals& totals) {
 
 }  // namespace
 
-void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows) {
+void writeAllLevelsSummary(DosWriter& out, const LevelStore& rows) {
   writeSummaryHeader(out);
-  for (const LevelRow& row : rows) writeSummaryLine(out, row.name, row.totals);
+  rows.forEach([&](const LevelRow& row) { writeSummaryLine(out, row.levelName(), row.totals); });
 }
 
 std::vector<std::string> csvHeader() {
@@ -42,7 +42,7 @@ std::vector<std::string> csvHeader() {
 
 std::vector<std::string> csvRow(const LevelRow& row, int group) {
   const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
-  return {row.name,
+  return {std::string(row.levelName()),
           row.format,
           kSkillGroupNames[group].csv,
           std::to_string(row.things[group]),
@@ -67,11 +67,11 @@ void writeCsvRow(DosWriter& out, const std::vector<std::string>& cells) {
 
 }  // namespace
 
-void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows) {
+void writeAllLevelsCsv(DosWriter& out, const LevelStore& rows) {
   writeCsvRow(out, csvHeader());
-  for (const LevelRow& row : rows) {
+  rows.forEach([&](const LevelRow& row) {
     for (int group = 0; group < kSkillGroups && !out.failed(); ++group) writeCsvRow(out, csvRow(row, group));
-  }
+  });
 }
 
 }  // namespace veskar

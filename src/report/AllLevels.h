@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "io/DosWriter.h"
+#include "report/LevelStore.h"
 #include "report/Report.h"
 
 namespace veskar {
 
-struct LevelRow {
-  std::string name;
-  const char* format = "doom";  // "doom", "hexen" or "udmf"
-  uint64_t things[kSkillGroups] = {};  // tallied things per group, known or not
-  SkillTotals totals;
-};
-
 // "all-levels.sum": the summary's header once, then each level's data line.
-void writeAllLevelsSummary(DosWriter& out, const std::vector<LevelRow>& rows);
+void writeAllLevelsSummary(DosWriter& out, const LevelStore& rows);
 
 // "all-levels.csv" (RFC 4180): a header row and three rows per level.
-void writeAllLevelsCsv(DosWriter& out, const std::vector<LevelRow>& rows);
+void writeAllLevelsCsv(DosWriter& out, const LevelStore& rows);
 
 // The CSV's cells: its header, and the row of one level's group.
 std::vector<std::string> csvHeader();

@@ -1,6 +1,7 @@
 #include "report/Page.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "io/Format.h"
@@ -93,55 +94,94 @@ void writeLegend(std::string& svg, const Marks& marks) {
   }
 }
 
-// The top of a chart's axis: the largest value, unless a few values stand
-// far above the rest; then four times the upper quartile, so that the small
-// bars stay readable and the tall ones are drawn cut, with their value.
-double axisTop(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const double largest = values.back();
-  const double quartile = values[(values.size() * 3) / 4];
-  return quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
+// Calls visit(v) for every ratio the chart draws, level by level in order,
+// with the level's index and its group.
+template <typename Visit>
+void forEachValue(const LevelStore& rows, const Ratio& ratio, Visit visit) {
+  std::size_t index = 0;
+  rows.forEach([&](const LevelRow& row) {
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+      if (sums.points != 0) visit(ratioOf(sums, ratio), index, group);
+    }
+    ++index;
+  });
 }
 
-bool anyPoints(const std::vector<LevelRow>& rows) {
-  for (const LevelRow& row : rows) {
-    for (const GroupTotals& sums : row.totals.groups) {
-      if (sums.points != 0) return true;
-    }
+// A double's bits as an unsigned number in the same order as the doubles.
+uint64_t orderKey(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+double fromOrderKey(uint64_t key) {
+  const uint64_t bits = key >> 63 ? key & ~(uint64_t{1} << 63) : ~key;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// The value at `rank` (from 0) of the chart's values in increasing order,
+// found 16 bits of its order key at a time, one pass over the rows each:
+// memory stays the same whatever the number of levels.
+double valueAtRank(const LevelStore& rows, const Ratio& ratio, uint64_t rank) {
+  std::vector<uint64_t> counts(1 << 16);
+  uint64_t prefix = 0;
+  for (int shift = 48; shift >= 0; shift -= 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    forEachValue(rows, ratio, [&](double v, std::size_t, int) {
+      const uint64_t key = orderKey(v);
+      if (shift == 48 || (key >> (shift + 16)) == prefix) ++counts[(key >> shift) & 0xFFFF];
+    });
+    uint64_t digit = 0;
+    while (rank >= counts[digit]) rank -= counts[digit++];
+    prefix = (prefix << 16) | digit;
   }
-  return false;
+  return fromOrderKey(prefix);
+}
+
+bool anyPoints(const LevelStore& rows) {
+  bool any = false;
+  rows.forEach([&](const LevelRow& row) {
+    for (const GroupTotals& sums : row.totals.groups) any = any || sums.points != 0;
+  });
+  return any;
 }
 
 // The chart, written a level at a time.
-void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>& rows) {
-  double lo = 0;
-  std::vector<double> values;
+void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
+  double lo = 0, largest = 0;
+  uint64_t count = 0;
   Marks marks;
   // Per group, the level with the lowest ratio (the first of equals) and that ratio.
-  int lowest[kSkillGroups] = {-1, -1, -1};
+  long long lowest[kSkillGroups] = {-1, -1, -1};
   double lowestValue[kSkillGroups] = {};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    for (int group = 0; group < kSkillGroups; ++group) {
-      const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
-      if (sums.points == 0) {
-        marks.noPoints = true;
-        continue;
-      }
-      const double v = ratioOf(sums, ratio);
-      lo = std::min(lo, v);
-      values.push_back(v);
-      if (lowest[group] < 0 || v < lowestValue[group]) {
-        lowest[group] = static_cast<int>(i);
-        lowestValue[group] = v;
-      }
+  forEachValue(rows, ratio, [&](double v, std::size_t index, int group) {
+    lo = std::min(lo, v);
+    largest = count == 0 ? v : std::max(largest, v);
+    ++count;
+    if (lowest[group] < 0 || v < lowestValue[group]) {
+      lowest[group] = static_cast<long long>(index);
+      lowestValue[group] = v;
     }
+  });
+  rows.forEach([&](const LevelRow& row) {
+    for (const GroupTotals& sums : row.totals.groups) marks.noPoints = marks.noPoints || sums.points == 0;
+  });
+  // The top of the axis: the largest value, unless a few values stand far
+  // above the rest; then four times the upper quartile, so that the small
+  // bars stay readable and the tall ones are drawn cut, with their value.
+  double top = 0;
+  if (count > 0) {
+    const double quartile = valueAtRank(rows, ratio, (count * 3) / 4);
+    top = quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
   }
   // The ammo chart always reaches 1.00, so that its line stands on it.
-  const double top = std::max(axisTop(values), ratio.enoughLine ? 1.0 : 0.0);
+  top = std::max(top, ratio.enoughLine ? 1.0 : 0.0);
   const Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
-  for (double v : values) marks.cut = marks.cut || v > scale.hi;
-  marks.lowest = !values.empty();
+  marks.cut = count > 0 && largest > scale.hi;
+  marks.lowest = count > 0;
   marks.enough = ratio.enoughLine;
   const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
@@ -158,14 +198,17 @@ void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>&
     svgText(svg, plotEnd + 3, y + 3.5, "1.00", "enoughlabel");
   }
   const double zero = scale.y(0);
-  for (std::size_t i = 0; i < rows.size() && !out.failed(); ++i) {
+  long long i = 0;
+  rows.forEach([&](const LevelRow& row) {
+    if (out.failed()) return;
     out.write(svg);
     svg.clear();
+    const std::string name(row.levelName());
     const double groupX = kLeft + kGroupGap + groupWidth * static_cast<double>(i);
     for (int group = 0; group < kSkillGroups; ++group) {
-      const GroupTotals& sums = rows[i].totals.groups[static_cast<std::size_t>(group)];
+      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
       const double x = groupX + group * kBarWidth;
-      const std::string what = rows[i].name + ", " + kSkillGroupNames[group].words + ": ";
+      const std::string what = name + ", " + kSkillGroupNames[group].words + ": ";
       if (sums.points == 0) {
         svgText(svg, x + (kBarWidth - 1) / 2, zero - 2, "x", "nopoints", "middle", 0, what + "no points");
         continue;
@@ -180,34 +223,35 @@ void writeChart(DosWriter& out, const Ratio& ratio, const std::vector<LevelRow>&
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
         svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], fixed2(v), "cutvalue", "middle");
       }
-      if (lowest[group] == static_cast<int>(i)) {
+      if (lowest[group] == i) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
-                  std::string("lowest ") + ratio.title + " on " + kSkillGroupNames[group].words + ": " + rows[i].name);
+                  std::string("lowest ") + ratio.title + " on " + kSkillGroupNames[group].words + ": " + name);
       }
     }
     const double labelX = groupX + kSkillGroups * kBarWidth / 2;
-    svgText(svg, labelX, kTop + kPlotHeight + 16, rows[i].name, "label", "end", -45);
-  }
+    svgText(svg, labelX, kTop + kPlotHeight + 16, name, "label", "end", -45);
+    ++i;
+  });
   out.write(svg + "</svg>\n");
 }
 
-void writeTable(DosWriter& out, const std::vector<LevelRow>& rows) {
+void writeTable(DosWriter& out, const LevelStore& rows) {
   std::string html = "<table>\n<thead><tr>";
   for (const std::string& name : csvHeader()) html += "<th>" + escapeText(name) + "</th>";
   out.write(html + "</tr></thead>\n<tbody>\n");
-  for (const LevelRow& row : rows) {
+  rows.forEach([&](const LevelRow& row) {
     for (int group = 0; group < kSkillGroups && !out.failed(); ++group) {
       html = "<tr>";
       for (const std::string& cell : csvRow(row, group)) html += "<td>" + escapeText(cell) + "</td>";
       out.write(html + "</tr>\n");
     }
-  }
+  });
   out.write("</tbody>\n</table>\n");
 }
 
 }  // namespace
 
-void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vector<LevelRow>& rows) {
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const LevelStore& rows) {
   const std::string wad = escapeText(wadPath);
   const std::string levels = std::to_string(rows.size()) + (rows.size() == 1 ? " level" : " levels");
   out.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Balance of " + wad +

@@ -10,6 +10,6 @@
 
 namespace veskar {
 
-void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const std::vector<LevelRow>& rows);
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const LevelStore& rows);
 
 }  // namespace veskar

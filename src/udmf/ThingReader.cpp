@@ -14,25 +14,29 @@ namespace {
 
 enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush, Friend };
 
-// The key of the thing table that a word names, whatever its case.
+// The key of the thing table that a word names, whatever its case; told
+// apart by length and first letter before the whole name is compared.
 ThingKey thingKeyOf(std::string_view name) {
+  if (name.empty()) return ThingKey::None;
+  const char first = upperAscii(name[0]);
   switch (name.size()) {
     case 1:
-      if (equalsUpperCased(name, "X")) return ThingKey::X;
-      if (equalsUpperCased(name, "Y")) return ThingKey::Y;
-      return ThingKey::None;
+      return first == 'X' ? ThingKey::X : first == 'Y' ? ThingKey::Y : ThingKey::None;
     case 4:
-      return equalsUpperCased(name, "TYPE") ? ThingKey::Type : ThingKey::None;
+      return first == 'T' && equalsUpperCased(name, "TYPE") ? ThingKey::Type : ThingKey::None;
     case 5:
-      return equalsUpperCased(name, "ANGLE") ? ThingKey::Angle : ThingKey::None;
+      return first == 'A' && equalsUpperCased(name, "ANGLE") ? ThingKey::Angle : ThingKey::None;
     case 6:
-      if (equalsUpperCased(name.substr(0, 5), "SKILL") && name[5] >= '1' && name[5] <= '4') {
-        return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + (name[5] - '1'));
+      switch (first) {
+        case 'S':
+          if (equalsUpperCased(name.substr(0, 5), "SKILL") && name[5] >= '1' && name[5] <= '4') {
+            return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + (name[5] - '1'));
+          }
+          return equalsUpperCased(name, "SINGLE") ? ThingKey::Single : ThingKey::None;
+        case 'A': return equalsUpperCased(name, "AMBUSH") ? ThingKey::Ambush : ThingKey::None;
+        case 'F': return equalsUpperCased(name, "FRIEND") ? ThingKey::Friend : ThingKey::None;
+        default: return ThingKey::None;
       }
-      if (equalsUpperCased(name, "SINGLE")) return ThingKey::Single;
-      if (equalsUpperCased(name, "AMBUSH")) return ThingKey::Ambush;
-      if (equalsUpperCased(name, "FRIEND")) return ThingKey::Friend;
-      return ThingKey::None;
     default:
       return ThingKey::None;
   }

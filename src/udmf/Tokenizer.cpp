@@ -139,9 +139,13 @@ bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
   while (kClasses.of[*p] & kIdentifierByte) ++p;
   if (p == key || isDigit(static_cast<char>(*key))) return false;
   const unsigned char* keyEnd = p;
-  skipBlanks();
-  if (*p != '=') return false;
-  ++p;
+  if (p[0] == ' ' && p[1] == '=' && p[2] == ' ') {
+    p += 3;  // the way editors write it
+  } else {
+    skipBlanks();
+    if (*p != '=') return false;
+    ++p;
+  }
   skipBlanks();
   // The word: word bytes up to a blank or the ";" (a "/" goes the long way).
   const unsigned char* value = p;

@@ -25,8 +25,15 @@ constexpr uint32_t kBehaviorWindow = 11;
 // than the entries the file holds.
 constexpr std::size_t kEntriesPerRead = 4096;
 
+// The name compared as the lookups compare it: the letters a to z without
+// regard to case, the whole name. Most entries differ in their first byte.
 bool isNamed(const DirectoryEntry& entry, std::string_view upperName) {
-  return equalsUpperCased(entry.name(), upperName);
+  const std::size_t n = upperName.size();
+  if (n > kLumpNameChars || (n < kLumpNameChars && entry.rawName[n] != '\0')) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (upperAscii(entry.rawName[i]) != upperName[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -68,6 +75,10 @@ Directory readDirectory(ByteReader& wad, const WadHeader& header) {
   const uint64_t addressable = (uint64_t{UINT32_MAX} + 1 - header.directoryOffset) / kEntrySize;
   const uint64_t wanted = std::min<uint64_t>(header.lumpCount, addressable);
   Directory directory;
+  // Room for the entries the file can hold, made once.
+  const uint64_t size = wad.fileSize();
+  const uint64_t held = size > header.directoryOffset ? (size - header.directoryOffset) / kEntrySize : 0;
+  directory.reserve(static_cast<std::size_t>(std::min(wanted, held)));
   wad.seek(header.directoryOffset);
   std::vector<unsigned char> block(kEntriesPerRead * kEntrySize);
   while (directory.size() < wanted) {
