@@ -171,7 +171,8 @@ TEST_P(AllLevelsTest, EveryFreedoomLevel) {
   std::vector<std::string> levels;
   for (int map = 1; map <= 32; ++map) levels.push_back((map < 10 ? "MAP0" : "MAP") + std::to_string(map));
   if (GetParam().hexen) {
-    // Every level is in the Doom map format: each is refused, and nothing is written.
+    // Every level of both Freedoom WADs is in the Doom map format: each is
+    // refused, and nothing is written.
     std::string expected = kBannerLine + "Opened file: freedoom2.wad\n\n";
     for (const std::string& level : levels) {
       expected += "Level " + level + "\nTHINGS Entry Found\n" + level + " is in the Doom map format: use VESKAR\n\n";
@@ -179,6 +180,15 @@ TEST_P(AllLevelsTest, EveryFreedoomLevel) {
     EXPECT_EQ(result.console, expected);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"freedoom2.wad", "veskar3x.dat"}));
+    std::filesystem::copy_file(wad.parent_path() / "freedoom1.wad", dir / "freedoom1.wad");
+    RunResult first = run(dir, {"freedoom1.wad", "/A"});
+    EXPECT_EQ(first.status, 1);
+    std::size_t refused = 0;
+    for (std::size_t at = 0; (at = first.console.find(" is in the Doom map format: use VESKAR", at)) != std::string::npos; ++at) {
+      ++refused;
+    }
+    EXPECT_EQ(refused, 36u) << first.console;
+    EXPECT_EQ(first.console.find("Writing data"), std::string::npos);
     return;
   }
   EXPECT_EQ(result.status, 0);

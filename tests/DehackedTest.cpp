@@ -194,6 +194,14 @@ TEST_F(DehackedRun, TheWorkedExamples) {
        "   1    1    1  100   Lost Soul                         0    0    0 3006\n"
        "   1    1    1  777   Stone Imp                         0    0    0 3500\n",
        "1997"},
+      {"a new monster, flags by number",
+       "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = 0x00400006\n",
+       "DEHACKED: 1 thing types revalued\n",
+       "   2    2    2   60   Imp                               0    0    0 3001\n"
+       "   1    1    1 1000   Baron of Hell                     0    0    0 3003\n"
+       "   1    1    1  100   Lost Soul                         0    0    0 3006\n"
+       "   1    1    1  777   Stone Imp                         0    0    0 3500\n",
+       "1997"},
       {"the Imp moved", "Thing 12 (Imp)\nID # = 3500\n", "DEHACKED: 2 thing types revalued\n",
        "   2    2    2    0   Imp                               0    0    0 3001\n"
        "   1    1    1 1000   Baron of Hell                     0    0    0 3003\n"

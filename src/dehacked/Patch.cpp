@@ -222,6 +222,9 @@ void PatchReader::outsideSection(std::string_view text) {
 }
 
 void PatchReader::thingField(std::string_view name, std::string_view value) {
+  // Most of a section's fields are none of the three: told by their first letter.
+  const char first = name.empty() ? '\0' : upperAscii(name[0]);
+  if (first != 'I' && first != 'H' && first != 'B') return;
   const bool type = equalsIgnoringCase(name, "ID #");
   const bool hitPoints = equalsIgnoringCase(name, "HIT POINTS");
   const bool bits = equalsIgnoringCase(name, "BITS");
