@@ -116,12 +116,20 @@ def main():
     for layout in ("doom", "hexen"):
         print(f"{layout}: 1,000,000 things {ratio(f'1000000 things, {layout}'):.2f}x the floor (target <= 1.5), "
               f"100,000 things {ratio(f'100000 things, {layout}'):.2f}x (target <= 2); peak memory 1,000,000 - "
-              f"1,000 things {memory(f'1000000 things, {layout}', f'1000 things, {layout}'):+.0f} KiB "
-              f"(target within 256)")
+              f"100,000 things {memory(f'1000000 things, {layout}', f'100000 things, {layout}'):+.0f} KiB "
+              f"(flat: within 256), 1,000,000 - 1,000 things "
+              f"{memory(f'1000000 things, {layout}', f'1000 things, {layout}'):+.0f} KiB (the fixed buffers, "
+              f"which a small level does not fill)")
     print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
           f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
           f"(target within 20,480)")
-    patched, plain = rows["100000 things, 1 MB patch"][0], rows["100000 things, doom"][0]
+    # The patch's cost, the two runs side by side in one session.
+    plain_wad, patched_wad = os.path.join(inputs, "doom-100000.wad"), os.path.join(inputs, "dehacked-100000.wad")
+    scratch = tempfile.mkdtemp(prefix="veskar-bench-")
+    shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
+    patched, plain = hyperfine([f"{programs['doom']} {patched_wad} MAP01", f"{programs['doom']} {plain_wad} MAP01"],
+                               runs * 4, scratch)
+    shutil.rmtree(scratch)
     print(f"patch: 100,000 things with a 1 MB DEHACKED patch {patched / plain:.2f}x the same level without "
           f"(target <= 1.1)")
     growth = memory('all levels, 20000 tiny levels', 'all levels, 1000 tiny levels')

@@ -124,6 +124,12 @@ TEST(ThingReader, WorkedExamples) {
       // Words end at braces, quotes and comments; a "/" inside a word stays.
       {"thing{type=5;x=1//c\n;y=2/*c*/;a=b/c;s=\"x\";single=true/**/;}",
        "     0      1      2      0      5      0   |   |   |   |   |   |\n"},
+      // The common shapes at their edges: nine digits and a half, a negative
+      // half, a lone zero, leading zeros of a float.
+      {"thing { type = 017; x = 999999999.5; y = -0.5; angle = 0; single = true; }\n"
+       "thing { type = 0; x = 007.5; y = -2.49; angle = -0; single = true; }",
+       "     0 1000000000     -1      0     15      0   |   |   |   |   |   |\n"
+       "     1      8     -2      0      0      0   |   |   |   |   |   |\n"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -70,6 +70,7 @@ class TextmapReader {
   bool applyPlain(const PlainAssignment& plain, bool isThing);
   bool readBlock(bool isThing);
   bool assignThingKey(ThingKey which);
+  void setNumber(ThingKey which, int32_t number);
   void keepThing();
 
   Tokenizer tokens_;
@@ -116,13 +117,17 @@ bool TextmapReader::assignThingKey(ThingKey which) {
   }
   int32_t number = 0;
   if (!value_.number.value(number)) return fail(value_.line, "a number outside the signed 32-bit range");
+  setNumber(which, number);
+  return true;
+}
+
+void TextmapReader::setNumber(ThingKey which, int32_t number) {
   switch (which) {
     case ThingKey::Type: type_ = number, hasType_ = true; break;
     case ThingKey::X: x_ = number; break;
     case ThingKey::Y: y_ = number; break;
     default: angle_ = number; break;
   }
-  return true;
 }
 
 // The value and the ";" of an assignment whose key and "=" are read; `key`
@@ -151,9 +156,42 @@ void TextmapReader::keepThing() {
   out_.things.push_back(thing);
 }
 
+// The value of the words nearly every thing is written with: a decimal
+// integer of up to 9 digits, or (for x and y) such a whole part with a
+// fraction and no exponent, rounded half away from zero. False for any other
+// word, which the NumberScanner then judges, errors included.
+bool commonNumber(std::string_view word, bool allowFraction, int32_t& out) {
+  std::size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  const std::size_t start = i;
+  int32_t magnitude = 0;
+  for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+    if (i - start == 9) return false;  // ten digits or more
+    magnitude = magnitude * 10 + (word[i] - '0');
+  }
+  const std::size_t whole = i - start;
+  if (whole == 0) return false;
+  if (i < word.size()) {
+    if (!allowFraction || word[i] != '.') return false;
+    const std::size_t point = i++;
+    for (; i < word.size(); ++i) {
+      if (word[i] < '0' || word[i] > '9') return false;
+    }
+    if (point + 1 < word.size() && word[point + 1] >= '5') ++magnitude;
+  } else if (word[start] == '0' && whole > 1) {
+    return false;  // octal
+  }
+  out = word[0] == '-' ? -magnitude : magnitude;
+  return true;
+}
+
 bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
   const ThingKey key = isThing ? thingKeyOf(plain.key) : ThingKey::None;
   if (key == ThingKey::None) return true;
+  int32_t number;
+  if (isNumeric(key) && commonNumber(plain.value, key == ThingKey::X || key == ThingKey::Y, number)) {
+    setNumber(key, number);
+    return true;
+  }
   value_.kind = TokenKind::Word;
   value_.line = plain.line;
   value_.length = plain.value.size();

@@ -13,6 +13,35 @@
 
 namespace veskar {
 
+namespace textmap {
+
+// Byte classes: what may continue a word, and what an identifier may hold.
+inline constexpr unsigned char kWordByte = 1;
+inline constexpr unsigned char kIdentifierByte = 2;
+inline constexpr unsigned char kSpace = 4;
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  constexpr ByteClasses() {
+    for (int c = 0; c < 256; ++c) of[c] = kWordByte;
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'}) of[c] = kSpace;
+    // "/" belongs to a word unless a comment starts there: looked at apart.
+    for (unsigned char c : {'{', '}', '=', ';', '"', '/'}) of[c] = 0;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] |= kIdentifierByte;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kIdentifierByte;
+    for (int c = '0'; c <= '9'; ++c) of[c] |= kIdentifierByte;
+    of[static_cast<unsigned char>('_')] |= kIdentifierByte;
+  }
+};
+inline constexpr ByteClasses kClasses;
+
+// The byte after the last one in the buffer: it ends every run of white
+// space, identifier bytes or word bytes, so that the plain assignment's
+// loops need no test for the buffer's end.
+inline constexpr unsigned char kSentinel = '"';
+
+}  // namespace textmap
+
 enum class TokenKind { OpenBrace, CloseBrace, Equals, Semicolon, String, Word, End, Error };
 
 struct Token {
@@ -90,5 +119,45 @@ class Tokenizer {
   bool anyByte_ = false;
   unsigned char lastByte_ = 0;  // the last byte of the buffer's previous filling
 };
+
+// In the header, so that the reader's loop inlines it: it reads nearly every
+// line of a TEXTMAP.
+inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
+  using namespace textmap;
+  const unsigned char* p = buffer_.get() + pos_;
+  const unsigned char* end = buffer_.get() + end_;
+  uint32_t lines = 0;
+  while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
+  line_ += lines;
+  pos_ = static_cast<std::size_t>(p - buffer_.get());
+  auto skipBlanks = [&] {
+    while (*p == ' ' || *p == '\t') ++p;
+  };
+  // The key: identifier bytes, the first no digit.
+  const unsigned char* key = p;
+  while (kClasses.of[*p] & kIdentifierByte) ++p;
+  if (p == key || (*key >= '0' && *key <= '9')) return false;
+  const unsigned char* keyEnd = p;
+  if (p[0] == ' ' && p[1] == '=' && p[2] == ' ') {
+    p += 3;  // the way editors write it
+  } else {
+    skipBlanks();
+    if (*p != '=') return false;
+    ++p;
+  }
+  skipBlanks();
+  // The word: word bytes up to a blank or the ";" (a "/" goes the long way).
+  const unsigned char* value = p;
+  while (kClasses.of[*p] & kWordByte) ++p;
+  if (p == value) return false;
+  const unsigned char* valueEnd = p;
+  skipBlanks();
+  if (p >= end || *p != ';') return false;
+  assignment.key = {reinterpret_cast<const char*>(key), static_cast<std::size_t>(keyEnd - key)};
+  assignment.value = {reinterpret_cast<const char*>(value), static_cast<std::size_t>(valueEnd - value)};
+  assignment.line = line_;
+  pos_ = static_cast<std::size_t>(p + 1 - buffer_.get());
+  return true;
+}
 
 }  // namespace veskar
