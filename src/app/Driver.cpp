@@ -242,8 +242,8 @@ std::string patchFilePath(const std::string& wadPath, const char* extension) {
 // Feeds `size` bytes from the reader's position to the patch reader, as far
 // as the file goes; false when a read fails.
 bool feedPatch(std::FILE* file, ByteReader* wad, uint64_t size, PatchReader& patch) {
-  // Pieces of up to 1 MiB: most patches in one read.
-  std::vector<char> block(static_cast<std::size_t>(std::min<uint64_t>(size, 1 << 20)));
+  // Pieces of 64 KiB: a buffer the allocator keeps, with no pages to map.
+  std::vector<char> block(static_cast<std::size_t>(std::min<uint64_t>(size, 1 << 16)));
   while (size > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(size, block.size()));
     const std::size_t got = wad ? wad->readSome(reinterpret_cast<unsigned char*>(block.data()), want)

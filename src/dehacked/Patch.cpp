@@ -187,6 +187,10 @@ void PatchReader::line(std::string_view raw) {
     case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
     case Section::Thing: {
+      // Most of a section's fields are none of the three it uses: told by
+      // their first letter before the line is looked at further.
+      const char letter = upperAscii(raw[first]);
+      if (letter != 'I' && letter != 'H' && letter != 'B') return;
       const std::size_t equals = raw.find('=', first);
       if (equals != std::string_view::npos) {
         thingField(trimmed(raw.substr(first, equals - first)), trimmed(raw.substr(equals + 1)));
@@ -222,9 +226,6 @@ void PatchReader::outsideSection(std::string_view text) {
 }
 
 void PatchReader::thingField(std::string_view name, std::string_view value) {
-  // Most of a section's fields are none of the three: told by their first letter.
-  const char first = name.empty() ? '\0' : upperAscii(name[0]);
-  if (first != 'I' && first != 'H' && first != 'B') return;
   const bool type = equalsIgnoringCase(name, "ID #");
   const bool hitPoints = equalsIgnoringCase(name, "HIT POINTS");
   const bool bits = equalsIgnoringCase(name, "BITS");
