@@ -62,6 +62,18 @@ TEST(FormatThingLine, LinesUpUnderTheColumnHeader) {
             "1234567      0      0      0      0      0   |   |   |   |   |   |");
 }
 
+// The index column counted in place agrees with "%6i" line after line,
+// where it widens included.
+TEST(IndexColumn, CountsAsPrintfFormats) {
+  veskar::IndexColumn column;
+  char expected[32];
+  for (uint32_t index = 0; index <= 1000100; ++index, column.next()) {
+    if (index > 1100 && index < 999000) continue;  // the middle changes no width
+    std::snprintf(expected, sizeof expected, "%6u", index);
+    ASSERT_EQ(column.text(), expected) << index;
+  }
+}
+
 TEST(TallyThing, CountsPerGroupInOrderOfFirstAppearance) {
   auto tally = std::make_unique<veskar::TypeTally>();
   for (MapThing thing : std::vector<MapThing>{

@@ -108,8 +108,11 @@ char* appendField(char* out, int32_t v) {
 
 }  // namespace
 
-std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
-  char* p = appendField6(out, index);
+namespace {
+
+// The columns after the index.
+std::size_t formatThingColumns(char* p, const MapThing& thing) {
+  char* const start = p;
   for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}, int32_t{thing.flags}}) {
     *p++ = ' ';
     p = appendField(p, field);
@@ -124,7 +127,19 @@ std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
     std::memcpy(p, "  Friend", 8);
     p += 8;
   }
-  return static_cast<std::size_t>(p - out);
+  return static_cast<std::size_t>(p - start);
+}
+
+}  // namespace
+
+std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing) {
+  const std::size_t indexLength = index.copyTo(out);
+  return indexLength + formatThingColumns(out + indexLength, thing);
+}
+
+std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
+  const std::size_t indexLength = static_cast<std::size_t>(appendField6(out, index) - out);
+  return indexLength + formatThingColumns(out + indexLength, thing);
 }
 
 void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {

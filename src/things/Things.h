@@ -2,6 +2,7 @@
 // THINGS records of both map formats, the thing listing and the per-type tally.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -121,7 +122,40 @@ void tallyThing(TypeTally& tally, const MapThing& thing);
 // Whether the tally counts the thing: not when it is multiplayer-only or a friend.
 bool isTallied(const MapThing& thing);
 
-// The listing's line for thing `index`, without its line end; returns its length.
+// The listing's index column: the "%6i" text of a thing's index, counted
+// up in place from one line to the next rather than formatted anew.
+class IndexColumn {
+ public:
+  IndexColumn() { std::memcpy(text_ + kEnd - 6, "     0", 6); }
+  std::string_view text() const { return {text_ + start_, kEnd - start_}; }
+  // Copies the text to `out`, which must have room for 16 bytes more than
+  // it; returns the text's length. A fixed copy: no call for every line.
+  std::size_t copyTo(char* out) const {
+    std::memcpy(out, text_ + start_, kEnd);
+    return kEnd - start_;
+  }
+  void next() {
+    std::size_t at = kEnd;
+    while (at-- > start_) {
+      if (text_[at] == '9') {
+        text_[at] = '0';
+        continue;
+      }
+      text_[at] = text_[at] == ' ' ? '1' : static_cast<char>(text_[at] + 1);
+      return;
+    }
+    text_[--start_] = '1';  // 999999 becomes 1000000: the column widens
+  }
+
+ private:
+  static constexpr std::size_t kEnd = 16;  // room for every 32-bit index
+  char text_[2 * kEnd] = {};               // and for copyTo's fixed copy
+  std::size_t start_ = kEnd - 6;
+};
+
+// The listing's line for a thing, without its line end; returns its length.
+std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing);
+// The same for thing `index`.
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
 constexpr std::size_t kThingLineMax = 112;
 
@@ -137,7 +171,7 @@ bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, st
                 TypeTally& tally) {
   writeListingHead(listing, wadPath, levelArgument);
   MapThing thing;
-  for (uint32_t index = 0; !listing.failed() && things.next(thing); ++index) {
+  for (IndexColumn index; !listing.failed() && things.next(thing); index.next()) {
     listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
     if (isTallied(thing)) tallyThing(tally, thing);
   }
