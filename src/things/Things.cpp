@@ -46,7 +46,7 @@ const TallyEntry* TypeTally::find(int16_t type) const {
   return slot == 0 ? nullptr : &entries_[static_cast<std::size_t>(slot - 1)];
 }
 
-TallyEntry& TypeTally::findOrAdd(int16_t type) {
+TallyEntry& TypeTally::add(int16_t type) {
   if (!slotByType_) allocate();
   int32_t& slot = slotByType_[slotOf(type)];
   if (slot == 0) {
@@ -61,85 +61,21 @@ void TypeTally::clear() {
   count_ = 0;
 }
 
-void tallyThing(TypeTally& tally, const MapThing& thing) {
-  TallyEntry& entry = tally.findOrAdd(thing.type);
-  for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
-}
-
 bool isTallied(const MapThing& thing) { return !(thing.flags & kFlagMultiplayerOnly) && !thing.isFriend; }
 
-namespace {
-
-// The listing's columns for the five normalised flag bits, for every value
-// of them: " X |" where a bit is set, "   |" where it is not.
-struct FlagColumns {
-  char text[32][20] = {};
-  constexpr FlagColumns() {
-    for (int flags = 0; flags < 32; ++flags) {
-      for (int bit = 0; bit < 5; ++bit) {
-        const char* column = (flags >> bit) & 1 ? " X |" : "   |";
-        for (int i = 0; i < 4; ++i) text[flags][bit * 4 + i] = column[i];
-      }
-    }
-  }
-};
-constexpr FlagColumns kFlagColumns;
-
-}  // namespace
-
-namespace {
-
-// The "%6i" text of every 16-bit value, made once, 8 bytes an entry: the
-// fields of the binary formats (and most of a UDMF level's) are looked up
-// rather than formatted line by line.
-struct Fields16 {
-  std::unique_ptr<char[]> text;
-  Fields16() : text(new char[65536 * 8]) {
+const char* listingFieldTable() {
+  // The "%6i" text of every 16-bit value, 8 bytes an entry, made once.
+  static const std::unique_ptr<char[]> table = [] {
+    std::unique_ptr<char[]> text(new char[65536 * 8]);
     for (int v = -32768; v <= 32767; ++v) appendField6(&text[static_cast<std::size_t>(v + 32768) * 8], v);
-  }
-};
-
-char* appendField(char* out, int32_t v) {
-  static const Fields16 fields;
-  if (v < -32768 || v > 32767) return appendField6(out, v);
-  std::memcpy(out, &fields.text[static_cast<std::size_t>(v + 32768) * 8], 8);  // 2 bytes beyond: room is left
-  return out + 6;
-}
-
-}  // namespace
-
-namespace {
-
-// The columns after the index.
-std::size_t formatThingColumns(char* p, const MapThing& thing) {
-  char* const start = p;
-  for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}, int32_t{thing.flags}}) {
-    *p++ = ' ';
-    p = appendField(p, field);
-  }
-  std::memcpy(p, "   |", 4);
-  std::memcpy(p + 4, kFlagColumns.text[thing.flags & 0x1F], 20);
-  p += 24;
-  if (thing.flags & kFlagMultiplayerOnly) {
-    std::memcpy(p, "  Multi", 7);
-    p += 7;
-  } else if (thing.isFriend) {
-    std::memcpy(p, "  Friend", 8);
-    p += 8;
-  }
-  return static_cast<std::size_t>(p - start);
-}
-
-}  // namespace
-
-std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing) {
-  const std::size_t indexLength = index.copyTo(out);
-  return indexLength + formatThingColumns(out + indexLength, thing);
+    return text;
+  }();
+  return table.get();
 }
 
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
   const std::size_t indexLength = static_cast<std::size_t>(appendField6(out, index) - out);
-  return indexLength + formatThingColumns(out + indexLength, thing);
+  return indexLength + formatThingColumns(out + indexLength, thing, listingFieldTable());
 }
 
 void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {

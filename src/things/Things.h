@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/ByteReader.h"
+#include "io/Format.h"
 #include "io/DosWriter.h"
 #include "io/SkillGroup.h"
 #include "things/MapThing.h"
@@ -98,12 +99,21 @@ class TypeTally {
   const TallyEntry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
   // The entry of a type, or nullptr.
   const TallyEntry* find(int16_t type) const;
-  TallyEntry& findOrAdd(int16_t type);
+  TallyEntry& findOrAdd(int16_t type) {
+    // Inline for the types seen before, nearly every thing of a level.
+    if (slotByType_) {
+      const int32_t slot = slotByType_[slotOf(type)];
+      if (slot != 0) return entries_[static_cast<std::size_t>(slot - 1)];
+    }
+    return add(type);
+  }
   // Empty again, for the next level; costs what the entries used.
   void clear();
 
  private:
   static std::size_t slotOf(int16_t type) { return static_cast<uint16_t>(type); }
+
+  TallyEntry& add(int16_t type);
 
   // Allocated by the first thing tallied, as zero pages that the system
   // supplies when first touched: a run costs what its types use.
@@ -117,7 +127,10 @@ class TypeTally {
   int count_ = 0;
 };
 
-void tallyThing(TypeTally& tally, const MapThing& thing);
+inline void tallyThing(TypeTally& tally, const MapThing& thing) {
+  TallyEntry& entry = tally.findOrAdd(thing.type);
+  for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
+}
 
 // Whether the tally counts the thing: not when it is multiplayer-only or a friend.
 bool isTallied(const MapThing& thing);
@@ -153,8 +166,70 @@ class IndexColumn {
   std::size_t start_ = kEnd - 6;
 };
 
+// The listing's columns are formatted from small tables and one large one,
+// inline in the scan's loop.
+namespace listing {
+
+// From the flags on: the ATTRIB column (the flags' value), then " X |"
+// where a bit is set and "   |" where it is not, for every value of the
+// five normalised bits; 31 characters an entry.
+struct FlagColumns {
+  static constexpr std::size_t kLength = 31;
+  char text[32][32] = {};
+  constexpr FlagColumns() {
+    for (int flags = 0; flags < 32; ++flags) {
+      char* out = text[flags];
+      for (char c : {' ', ' ', ' ', ' ', ' '}) *out++ = c;
+      *out++ = ' ';
+      if (flags >= 10) out[-1] = static_cast<char>('0' + flags / 10);
+      *out++ = static_cast<char>('0' + flags % 10);
+      for (char c : {' ', ' ', ' ', '|'}) *out++ = c;
+      for (int bit = 0; bit < 5; ++bit) {
+        const bool set = (flags >> bit) & 1;
+        for (char c : {' ', set ? 'X' : ' ', ' ', '|'}) *out++ = c;
+      }
+    }
+  }
+};
+inline constexpr FlagColumns kFlagColumns;
+
+// Appends the "%6i" text of v, from `table` (listingFieldTable()) for the
+// 16-bit values: 8 bytes are written, the 2 after the field are room.
+inline char* appendField(char* out, int32_t v, const char* table) {
+  if (v < -32768 || v > 32767) return appendField6(out, v);
+  std::memcpy(out, table + static_cast<std::size_t>(v + 32768) * 8, 8);
+  return out + 6;
+}
+
+}  // namespace listing
+
+// The "%6i" text of every 16-bit value, 8 bytes an entry, made once (512 KiB).
+const char* listingFieldTable();
+
+// The columns after the index; returns their length.
+inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char* table) {
+  char* const start = p;
+  for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}}) {
+    *p++ = ' ';
+    p = listing::appendField(p, field, table);
+  }
+  std::memcpy(p, listing::kFlagColumns.text[thing.flags & 0x1F], listing::FlagColumns::kLength);
+  p += listing::FlagColumns::kLength;
+  if (thing.flags & kFlagMultiplayerOnly) {
+    std::memcpy(p, "  Multi", 7);
+    p += 7;
+  } else if (thing.isFriend) {
+    std::memcpy(p, "  Friend", 8);
+    p += 8;
+  }
+  return static_cast<std::size_t>(p - start);
+}
+
 // The listing's line for a thing, without its line end; returns its length.
-std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing);
+inline std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing, const char* table) {
+  const std::size_t indexLength = index.copyTo(out);
+  return indexLength + formatThingColumns(out + indexLength, thing, table);
+}
 // The same for thing `index`.
 std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
 constexpr std::size_t kThingLineMax = 112;
@@ -171,8 +246,9 @@ bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, st
                 TypeTally& tally) {
   writeListingHead(listing, wadPath, levelArgument);
   MapThing thing;
+  const char* const table = listingFieldTable();
   for (IndexColumn index; !listing.failed() && things.next(thing); index.next()) {
-    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing));
+    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table));
     if (isTallied(thing)) tallyThing(tally, thing);
   }
   return !listing.failed();
