@@ -15,9 +15,11 @@ namespace {
 void BM_FormatThingLine(benchmark::State& state) {
   char line[veskar::kThingLineMax];
   veskar::MapThing thing{-1234, 5678, 270, 3004, 23};
-  uint32_t index = 0;
+  veskar::IndexColumn index;
+  const char* table = veskar::listingFieldTable();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(veskar::formatThingLine(line, index++, thing));
+    benchmark::DoNotOptimize(veskar::formatThingLine(line, index, thing, table));
+    index.next();
   }
 }
 BENCHMARK(BM_FormatThingLine);
@@ -33,10 +35,11 @@ void BM_FormatRandomThingLines(benchmark::State& state) {
          static_cast<int16_t>(flags(random))};
   }
   char line[veskar::kThingLineMax];
-  uint32_t index = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(veskar::formatThingLine(line, index, things[index & 4095]));
-    ++index;
+  const char* table = veskar::listingFieldTable();
+  veskar::IndexColumn index;
+  for (uint32_t i = 0; state.KeepRunning(); ++i) {
+    benchmark::DoNotOptimize(veskar::formatThingLine(line, index, things[i & 4095], table));
+    index.next();
   }
 }
 BENCHMARK(BM_FormatRandomThingLines);

@@ -37,7 +37,6 @@ void scan(ByteReader& wad, MapFormat format, const LevelLumps& lumps) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ByteReader wad(veskarfuzz::openBytes(data, size));
   if (!wad) return 0;
-  fileKindOf(wad);  // the driver refuses what is not a WAD; the walk below reads it all the same
   const Directory directory = readDirectory(wad, readWadHeader(wad));
   if (directory.size() * kEntrySize > size) __builtin_trap();  // never more entries than the file holds
   listLumpNames(directory, veskarfuzz::nullConsole());

@@ -170,6 +170,13 @@ const std::string kHead = kBannerLine + "Opened file: level.wad\n\nLevel Address
                           "veskar3x.dat not found: using the built-in Doom definitions\n";
 const std::string kWriting = "Writing data to MAP01.txt\nWriting data to MAP01.sum\n";
 
+// The report's definition lines when the Stone Imp is added on type 3500.
+const std::string kWithStoneImp =
+    "   2    2    2   60   Imp                               0    0    0 3001\n"
+    "   1    1    1 1000   Baron of Hell                     0    0    0 3003\n"
+    "   1    1    1  100   Lost Soul                         0    0    0 3006\n"
+    "   1    1    1  777   Stone Imp                         0    0    0 3500\n";
+
 TEST_F(DehackedRun, TheWorkedExamples) {
   struct Case {
     const char* kind;
@@ -189,18 +196,12 @@ TEST_F(DehackedRun, TheWorkedExamples) {
       {"a new monster on Thing 151",
        "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = SOLID+SHOOTABLE+COUNTKILL\n",
        "DEHACKED: 1 thing types revalued\n",
-       "   2    2    2   60   Imp                               0    0    0 3001\n"
-       "   1    1    1 1000   Baron of Hell                     0    0    0 3003\n"
-       "   1    1    1  100   Lost Soul                         0    0    0 3006\n"
-       "   1    1    1  777   Stone Imp                         0    0    0 3500\n",
+       kWithStoneImp,
        "1997"},
       {"a new monster, flags by number",
        "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = 0x00400006\n",
        "DEHACKED: 1 thing types revalued\n",
-       "   2    2    2   60   Imp                               0    0    0 3001\n"
-       "   1    1    1 1000   Baron of Hell                     0    0    0 3003\n"
-       "   1    1    1  100   Lost Soul                         0    0    0 3006\n"
-       "   1    1    1  777   Stone Imp                         0    0    0 3500\n",
+       kWithStoneImp,
        "1997"},
       {"the Imp moved", "Thing 12 (Imp)\nID # = 3500\n", "DEHACKED: 2 thing types revalued\n",
        "   2    2    2    0   Imp                               0    0    0 3001\n"

@@ -48,7 +48,7 @@ TEST(DecodeMapThing, ReadsEachLayoutAsSigned16BitFields) {
 
 std::string lineOf(uint32_t index, MapThing thing) {
   char line[veskar::kThingLineMax];
-  return std::string(line, veskar::formatThingLine(line, index, thing));
+  return std::string(line, veskar::formatThingLine(line, veskar::IndexColumn(index), thing, veskar::listingFieldTable()));
 }
 
 TEST(FormatThingLine, LinesUpUnderTheColumnHeader) {

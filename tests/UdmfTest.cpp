@@ -88,9 +88,9 @@ Read readTextmap(const std::string& text, std::optional<uint32_t> size = std::nu
   Read read;
   veskar::KeptThingSource things(textmap.things);
   veskar::MapThing thing;
-  for (uint32_t index = 0; things.next(thing); ++index) {
+  for (veskar::IndexColumn index; things.next(thing); index.next()) {
     char line[veskar::kThingLineMax];
-    read.lines += std::string(line, veskar::formatThingLine(line, index, thing)) + "\n";
+    read.lines += std::string(line, veskar::formatThingLine(line, index, thing, veskar::listingFieldTable())) + "\n";
   }
   read.error = textmap.error;
   return read;

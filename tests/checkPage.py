@@ -34,26 +34,39 @@ def things(*records):
 
 
 class Page(html.parser.HTMLParser):
-    """The table's cells, every attribute, and the titles in the charts."""
+    """The table's cells, every attribute, the titles in the charts, per
+    chart (svg) its texts, lines and polygons with their attributes, the
+    no-chart sentences, and the style sheet."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows, self.attributes, self.titles = [], [], []
-        self.cell = None
-        self.in_title = False
-        self.in_svg = False
+        self.charts, self.nocharts, self.style = [], [], ""
+        self.cell = self.text = None
+        self.in_title = self.in_svg = self.in_style = self.in_nochart = False
 
     def handle_starttag(self, tag, attrs):
         self.attributes += attrs
+        a = dict(attrs)
         if tag == "svg":
             self.in_svg = True
-        if tag == "tr":
+            self.charts.append({"texts": [], "lines": [], "polygons": []})
+        elif tag == "tr":
             self.rows.append([])
         elif tag in ("td", "th"):
             self.cell = ""
         elif tag == "title" and self.in_svg:  # the charts' titles, not the page's
             self.in_title = True
             self.titles.append("")
+        elif tag == "text" and self.in_svg:
+            self.text = dict(a, body="")
+        elif tag in ("line", "polygon") and self.in_svg:
+            self.charts[-1][tag + "s"].append(a)
+        elif tag == "style":
+            self.in_style = True
+        elif tag == "p" and a.get("class") == "nochart":
+            self.in_nochart = True
+            self.nocharts.append("")
 
     def handle_endtag(self, tag):
         if tag in ("td", "th"):
@@ -63,12 +76,25 @@ class Page(html.parser.HTMLParser):
             self.in_title = False
         elif tag == "svg":
             self.in_svg = False
+        elif tag == "text" and self.text is not None:
+            self.charts[-1]["texts"].append(self.text)
+            self.text = None
+        elif tag == "style":
+            self.in_style = False
+        elif tag == "p":
+            self.in_nochart = False
 
     def handle_data(self, data):
         if self.cell is not None:
             self.cell += data
         if self.in_title:
             self.titles[-1] += data
+        if self.text is not None and not self.in_title:
+            self.text["body"] += data
+        if self.in_style:
+            self.style += data
+        if self.in_nochart:
+            self.nocharts[-1] += data
 
 
 def shown(name):
@@ -119,50 +145,6 @@ def check_bar_titles(page, table, failures, label):
                         f"{bars[wrong:wrong + 2]} against {expected[wrong:wrong + 2]}")
 
 
-class Charts(html.parser.HTMLParser):
-    """Per chart (svg) its texts, lines and polygons with their attributes;
-    the no-chart sentences; the style sheet."""
-
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.charts, self.nocharts, self.style = [], [], ""
-        self.text = None
-        self.in_style = self.in_nochart = False
-
-    def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        if tag == "svg":
-            self.charts.append({"texts": [], "lines": [], "polygons": []})
-        elif tag == "text" and self.charts:
-            self.text = dict(a, body="")
-        elif tag == "line" and self.charts:
-            self.charts[-1]["lines"].append(a)
-        elif tag == "polygon" and self.charts:
-            self.charts[-1]["polygons"].append(a)
-        elif tag == "style":
-            self.in_style = True
-        elif tag == "p" and a.get("class") == "nochart":
-            self.in_nochart = True
-            self.nocharts.append("")
-
-    def handle_endtag(self, tag):
-        if tag == "text" and self.text is not None:
-            self.charts[-1]["texts"].append(self.text)
-            self.text = None
-        elif tag == "style":
-            self.in_style = False
-        elif tag == "p":
-            self.in_nochart = False
-
-    def handle_data(self, data):
-        if self.text is not None:
-            self.text["body"] += data
-        if self.in_style:
-            self.style += data
-        if self.in_nochart:
-            self.nocharts[-1] += data
-
-
 def font_size(style, css_class):
     import re
     match = re.search(r"\." + css_class + r"\b[^{]*\{[^}]*font-size:\s*([0-9.]+)px", style)
@@ -175,7 +157,7 @@ AXIS_TITLES = ("health per monster hit point", "armor per monster hit point", "a
 def check_chart_rules(page_bytes, failures, label):
     """Axis titles, a legend that explains every mark drawn, readable values,
     and the ammo chart's line at 1.00 where the scale puts 1.00."""
-    charts = Charts()
+    charts = Page()
     charts.feed(page_bytes.decode("utf-8"))
     if len(charts.charts) != 3:
         failures.append(f"{label}: {len(charts.charts)} charts, not 3")
@@ -330,7 +312,7 @@ def main():
         ]))
         page_bytes, table = run_all_levels(veskar, "empty.wad", empty)
         check_page(page_bytes, table, failures, "no points")
-        nothing = Charts()
+        nothing = Page()
         nothing.feed(page_bytes.decode("utf-8"))
         sentences = [n for n in nothing.nocharts if n.count(".") == 1 and n.endswith(".")]
         if nothing.charts or len(sentences) != 3 or len(nothing.nocharts) != 3:

@@ -54,7 +54,8 @@ int openWad(RunContext& run) {
   run.wadIdentity = identityOf(file.get());
   run.wad = ByteReader(file.release());
   consolePrint(run.console, "Opened file: %s\n\n", run.wadPath.c_str());
-  switch (fileKindOf(run.wad)) {
+  run.header = readWadHeader(run.wad);
+  switch (run.header.kind) {
     case FileKind::Wad: return kStatusDone;
     case FileKind::Zip:
       consolePrint(run.console, "%s is a ZIP archive (a PK3): unpack the WAD files it holds and name one of them\n\n",
@@ -241,53 +242,56 @@ std::string patchFilePath(const std::string& wadPath, const char* extension) {
 
 // Feeds `size` bytes from the reader's position to the patch reader, as far
 // as the file goes; false when a read fails.
-bool feedPatch(std::FILE* file, ByteReader* wad, uint64_t size, PatchReader& patch) {
+bool feedPatch(ByteReader& in, uint64_t size, PatchReader& patch) {
   // Pieces of 64 KiB: a buffer the allocator keeps, with no pages to map.
-  std::vector<char> block(static_cast<std::size_t>(std::min<uint64_t>(size, 1 << 16)));
+  std::vector<unsigned char> block(static_cast<std::size_t>(std::min<uint64_t>(size, 1 << 16)));
   while (size > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(size, block.size()));
-    const std::size_t got = wad ? wad->readSome(reinterpret_cast<unsigned char*>(block.data()), want)
-                                : std::fread(block.data(), 1, want, file);
-    patch.feed(std::string_view(block.data(), got));
+    const std::size_t got = in.readSome(block.data(), want);
+    patch.feed(std::string_view(reinterpret_cast<const char*>(block.data()), got));
     size -= got;
     if (got < want) break;
   }
   patch.finish();
-  return !file || !std::ferror(file);
+  return !in.readFailed();
+}
+
+// The patch file beside the WAD, when there is an entry of its name.
+std::optional<std::string> patchFileBeside(const std::string& wadPath) {
+  for (const char* extension : {".deh", ".DEH"}) {
+    std::string path = patchFilePath(wadPath, extension);
+    if (entryExists(path)) return path;
+  }
+  return std::nullopt;
 }
 
 // The WAD's DEHACKED lumps, or else the patch file beside it, read into the
 // thing table; the definitions are then revalued. `veskar` only.
 int readPatches(RunContext& run) {
   if (run.format != MapFormat::Doom) return kStatusDone;
-  ThingTable table = ThingTable::standard();
   const std::vector<LumpEntry> lumps = findLumps(run.directory, "DEHACKED");
-  if (!lumps.empty()) {
-    for (const LumpEntry& lump : lumps) {
-      run.wad.seek(lump.filePosition);
-      PatchReader patch(table);
-      feedPatch(nullptr, &run.wad, lump.size, patch);
+  std::optional<std::string> file;
+  if (lumps.empty() && !(file = patchFileBeside(run.wadPath))) return kStatusDone;
+  ThingTable table = ThingTable::standard();
+  for (const LumpEntry& lump : lumps) {
+    run.wad.seek(lump.filePosition);
+    PatchReader patch(table);
+    feedPatch(run.wad, lump.size, patch);
+  }
+  if (file) {
+    run.patchPath = *file;
+    InputFile in = openForReading(run.patchPath);
+    if (in) run.patchIdentity = identityOf(in.get());
+    ByteReader reader(in.release());
+    PatchReader patch(table);
+    if (!reader || !feedPatch(reader, UINT64_MAX, patch)) {
+      consolePrint(run.console, "Input File Open Error: %s\n\n", run.patchPath.c_str());
+      return kStatusFailed;
     }
-    if (int revalued = revalueDefinitions(table, run.definitions)) {
-      consolePrint(run.console, "DEHACKED: %d thing types revalued\n", revalued);
-    }
-    return kStatusDone;
   }
-  run.patchPath = patchFilePath(run.wadPath, ".deh");
-  if (!entryExists(run.patchPath)) run.patchPath = patchFilePath(run.wadPath, ".DEH");
-  if (!entryExists(run.patchPath)) {
-    run.patchPath.clear();
-    return kStatusDone;
-  }
-  InputFile file = openForReading(run.patchPath);
-  PatchReader patch(table);
-  if (!file || !feedPatch(file.get(), nullptr, UINT64_MAX, patch)) {
-    consolePrint(run.console, "Input File Open Error: %s\n\n", run.patchPath.c_str());
-    return kStatusFailed;
-  }
-  run.patchIdentity = identityOf(file.get());
-  if (int revalued = revalueDefinitions(table, run.definitions)) {
-    consolePrint(run.console, "DEHACKED file %s: %d thing types revalued\n", run.patchPath.c_str(), revalued);
+  if (const int revalued = revalueDefinitions(table, run.definitions)) {
+    if (file) consolePrint(run.console, "DEHACKED file %s: %d thing types revalued\n", file->c_str(), revalued);
+    else consolePrint(run.console, "DEHACKED: %d thing types revalued\n", revalued);
   }
   return kStatusDone;
 }
@@ -380,35 +384,45 @@ int analyseAllLevels(RunContext& run) {
   return anySkipped ? kStatusFailed : kStatusDone;
 }
 
+// The lines of the help that differ between the two programs.
+struct ProgramHelp {
+  const char* name;
+  const char* formats[2];  // the map formats it reads
+  const char* table;       // its built-in definitions
+  const char* patches[2];  // what it does with DEHACKED patches, and friends
+};
+
+constexpr ProgramHelp kDoomHelp{
+    "veskar",
+    {"veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF",
+     "(a TEXTMAP lump); veskarhx reads the Hexen map format."},
+    "Doom",
+    {"A DEHACKED lump in the WAD, or the .deh file beside it, revalues the monsters",
+     "it changes or adds. Friendly monsters are listed but not counted."}};
+constexpr ProgramHelp kHexenHelp{
+    "veskarhx",
+    {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
+     "TEXTMAP lump); veskar reads the Doom map format."},
+    "Hexen",
+    {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
+     "listed but not counted."}};
+
 // What the usage lines leave out, each program of its own.
 void writeHelp(MapFormat format, std::FILE* console) {
-  const bool doom = format == MapFormat::Doom;
-  const char* name = doom ? "veskar" : "veskarhx";
+  const ProgramHelp& help = format == MapFormat::Doom ? kDoomHelp : kHexenHelp;
   // The modes and options as the usage lines show them.
   consoleLine(console, "VESKAR wadfile /A        (for every level of wadfile: each level's files,");
   consoleLine(console, "                          then all-levels.sum, all-levels.csv and .html)");
   consoleLine(console, "VESKAR --version         (for the version; --help, -h or /? for this help)\n");
   consoleLine(console, "Each level writes thingdat.txt (every thing), LEVEL.txt (the report) and");
   consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
-  if (doom) {
-    consoleLine(console, "veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF");
-    consoleLine(console, "(a TEXTMAP lump); veskarhx reads the Hexen map format.");
-  } else {
-    consoleLine(console, "veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a");
-    consoleLine(console, "TEXTMAP lump); veskar reads the Doom map format.");
-  }
+  for (const char* line : help.formats) consoleLine(console, line);
   consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
-  consolePrint(console, "built-in %s definitions are used.\n", doom ? "Doom" : "Hexen");
-  if (doom) {
-    consoleLine(console, "A DEHACKED lump in the WAD, or the .deh file beside it, revalues the monsters");
-    consoleLine(console, "it changes or adds. Friendly monsters are listed but not counted.");
-  } else {
-    consoleLine(console, "veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are");
-    consoleLine(console, "listed but not counted.");
-  }
+  consolePrint(console, "built-in %s definitions are used.\n", help.table);
+  for (const char* line : help.patches) consoleLine(console, line);
   consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
   consoleLine(console, "file or the console could not be written.");
-  consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", name);
+  consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);
 }
 
 // "--help", "-h", "/?" and "--version", alone on the command line.
@@ -441,7 +455,6 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   if (int status = openWad(*run)) return status;
   const std::string levelArgument = upperCased(argv[2]);
   nameLevel(*run, levelArgument, levelArgument.substr(0, 8));
-  run->header = readWadHeader(run->wad);
   run->directory = readDirectory(run->wad, run->header);
   if (isMode(levelArgument, 'L')) {
     listLumpNames(run->directory, console);

@@ -14,8 +14,6 @@ extern const std::size_t kThingTableCsv_size;
 
 namespace {
 
-constexpr std::size_t kDescriptionLimit = kDescriptionChars;
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string_view trimmed(std::string_view text) {
@@ -23,8 +21,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
-
-bool equalsIgnoringCase(std::string_view text, std::string_view upper) { return equalsUpperCased(text, upper); }
 
 // The first word of a line and what follows it.
 std::string_view firstWord(std::string_view text, std::string_view* rest) {
@@ -50,8 +46,8 @@ uint32_t namedFlags(std::string_view value) {
     std::size_t end = at;
     while (end < value.size() && !isFlagSeparator(value[end])) ++end;
     const std::string_view name = value.substr(at, end - at);
-    if (equalsIgnoringCase(name, "COUNTKILL")) flags |= kCountKill;
-    if (equalsIgnoringCase(name, "FRIEND")) flags |= kFriend;
+    if (equalsUpperCased(name, "COUNTKILL")) flags |= kCountKill;
+    if (equalsUpperCased(name, "FRIEND")) flags |= kFriend;
     at = end + 1;
   }
   return flags;
@@ -204,7 +200,7 @@ void PatchReader::outsideSection(std::string_view text) {
   section_ = Section::Other;
   std::string_view rest;
   const std::string_view word = firstWord(text, &rest);
-  if (equalsIgnoringCase(word, "THING") && !rest.empty()) {
+  if (equalsUpperCased(word, "THING") && !rest.empty()) {
     std::string_view name;
     int32_t number;
     if (scanPatchNumber(rest, number, &name)) {
@@ -215,7 +211,7 @@ void PatchReader::outsideSection(std::string_view text) {
     }
     return;
   }
-  if (equalsIgnoringCase(word, "TEXT") && !rest.empty()) {
+  if (equalsUpperCased(word, "TEXT") && !rest.empty()) {
     std::string_view afterFirst, afterSecond;
     int32_t first, second;
     if (!scanPatchNumber(rest, first, &afterFirst) || afterFirst.empty() || !isBlank(afterFirst.front())) return;
@@ -226,9 +222,9 @@ void PatchReader::outsideSection(std::string_view text) {
 }
 
 void PatchReader::thingField(std::string_view name, std::string_view value) {
-  const bool type = equalsIgnoringCase(name, "ID #");
-  const bool hitPoints = equalsIgnoringCase(name, "HIT POINTS");
-  const bool bits = equalsIgnoringCase(name, "BITS");
+  const bool type = equalsUpperCased(name, "ID #");
+  const bool hitPoints = equalsUpperCased(name, "HIT POINTS");
+  const bool bits = equalsUpperCased(name, "BITS");
   if (!type && !hitPoints && !bits) return;
   int32_t number;
   const bool isNumber = scanPatchNumber(value, number);
@@ -255,7 +251,7 @@ void describe(ThingDef& def, const std::string& nameText, uint32_t number, bool 
   std::string description = std::string(trimmed(text));
   if (description.empty()) description = "Thing " + std::to_string(number);
   if (starred) description = "*" + description;
-  description.resize(std::min(description.size(), kDescriptionLimit));
+  description.resize(std::min<std::size_t>(description.size(), kDescriptionChars));
   std::memset(def.description, 0, sizeof def.description);
   std::memcpy(def.description, description.data(), description.size());
 }

@@ -45,6 +45,8 @@ class ByteReader {
   }
   // Reads what is there, up to n bytes; the rest of dst is left as it was.
   std::size_t readSome(unsigned char* dst, std::size_t n);
+  // True when a read failed other than by reaching the end of the file.
+  bool readFailed() const { return file_ && std::ferror(file_); }
   // The file's size in bytes, as the system tells it (0 when it cannot).
   uint64_t fileSize() const;
   // Positions at an absolute unsigned 32-bit offset (WADs up to 4 GiB).

@@ -33,9 +33,10 @@ LevelStore::~LevelStore() {
 void LevelStore::add(const LevelRow& row) {
   if (!scratch_) {
     memory_.push_back(row);
-  } else if (std::fseek(scratch_, 0, SEEK_END) != 0 || std::fwrite(&row, sizeof row, 1, scratch_) != 1) {
+  } else if ((reading_ && std::fseek(scratch_, 0, SEEK_END) != 0) || std::fwrite(&row, sizeof row, 1, scratch_) != 1) {
     throw std::bad_alloc();
   }
+  reading_ = false;
   ++count_;
 }
 
@@ -44,6 +45,7 @@ void LevelStore::forEach(const std::function<void(const LevelRow&)>& visit) cons
     for (const LevelRow& row : memory_) visit(row);
     return;
   }
+  reading_ = true;
   if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) throw std::bad_alloc();
   std::vector<LevelRow> block(kRowsPerRead);
   for (std::size_t left = count_; left > 0;) {

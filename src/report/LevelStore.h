@@ -42,6 +42,7 @@ class LevelStore {
 
  private:
   std::FILE* scratch_ = nullptr;
+  mutable bool reading_ = false;  // the file stands where a read left it, not at its end
   std::vector<LevelRow> memory_;  // without a scratch file
   std::size_t count_ = 0;
 };

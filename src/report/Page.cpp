@@ -94,17 +94,13 @@ void writeLegend(std::string& svg, const Marks& marks) {
   }
 }
 
-// Calls visit(v) for every ratio the chart draws, level by level in order,
-// with the level's index and its group.
+// Calls visit(v) for every ratio the chart draws.
 template <typename Visit>
 void forEachValue(const LevelStore& rows, const Ratio& ratio, Visit visit) {
-  std::size_t index = 0;
   rows.forEach([&](const LevelRow& row) {
-    for (int group = 0; group < kSkillGroups; ++group) {
-      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
-      if (sums.points != 0) visit(ratioOf(sums, ratio), index, group);
+    for (const GroupTotals& sums : row.totals.groups) {
+      if (sums.points != 0) visit(ratioOf(sums, ratio));
     }
-    ++index;
   });
 }
 
@@ -130,7 +126,7 @@ double valueAtRank(const LevelStore& rows, const Ratio& ratio, uint64_t rank) {
   uint64_t prefix = 0;
   for (int shift = 48; shift >= 0; shift -= 16) {
     std::fill(counts.begin(), counts.end(), 0);
-    forEachValue(rows, ratio, [&](double v, std::size_t, int) {
+    forEachValue(rows, ratio, [&](double v) {
       const uint64_t key = orderKey(v);
       if (shift == 48 || (key >> (shift + 16)) == prefix) ++counts[(key >> shift) & 0xFFFF];
     });
@@ -157,17 +153,24 @@ void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
   // Per group, the level with the lowest ratio (the first of equals) and that ratio.
   long long lowest[kSkillGroups] = {-1, -1, -1};
   double lowestValue[kSkillGroups] = {};
-  forEachValue(rows, ratio, [&](double v, std::size_t index, int group) {
-    lo = std::min(lo, v);
-    largest = count == 0 ? v : std::max(largest, v);
-    ++count;
-    if (lowest[group] < 0 || v < lowestValue[group]) {
-      lowest[group] = static_cast<long long>(index);
-      lowestValue[group] = v;
-    }
-  });
+  long long index = 0;
   rows.forEach([&](const LevelRow& row) {
-    for (const GroupTotals& sums : row.totals.groups) marks.noPoints = marks.noPoints || sums.points == 0;
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+      if (sums.points == 0) {
+        marks.noPoints = true;
+        continue;
+      }
+      const double v = ratioOf(sums, ratio);
+      lo = std::min(lo, v);
+      largest = count == 0 ? v : std::max(largest, v);
+      ++count;
+      if (lowest[group] < 0 || v < lowestValue[group]) {
+        lowest[group] = index;
+        lowestValue[group] = v;
+      }
+    }
+    ++index;
   });
   // The top of the axis: the largest value, unless a few values stand far
   // above the rest; then four times the upper quartile, so that the small

@@ -73,10 +73,6 @@ const char* listingFieldTable() {
   return table.get();
 }
 
-std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing) {
-  const std::size_t indexLength = static_cast<std::size_t>(appendField6(out, index) - out);
-  return indexLength + formatThingColumns(out + indexLength, thing, listingFieldTable());
-}
 
 void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {
   listing.write(kBanner);

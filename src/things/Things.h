@@ -139,7 +139,12 @@ bool isTallied(const MapThing& thing);
 // up in place from one line to the next rather than formatted anew.
 class IndexColumn {
  public:
-  IndexColumn() { std::memcpy(text_ + kEnd - 6, "     0", 6); }
+  explicit IndexColumn(uint32_t first = 0) {
+    char text[24];  // what appendField6 may write
+    const std::size_t length = static_cast<std::size_t>(appendField6(text, first) - text);
+    start_ = kEnd - length;
+    std::memcpy(text_ + start_, text, length);
+  }
   std::string_view text() const { return {text_ + start_, kEnd - start_}; }
   // Copies the text to `out`, which must have room for 16 bytes more than
   // it; returns the text's length. A fixed copy: no call for every line.
@@ -163,7 +168,7 @@ class IndexColumn {
  private:
   static constexpr std::size_t kEnd = 16;  // room for every 32-bit index
   char text_[2 * kEnd] = {};               // and for copyTo's fixed copy
-  std::size_t start_ = kEnd - 6;
+  std::size_t start_;
 };
 
 // The listing's columns are formatted from small tables and one large one,
@@ -230,8 +235,6 @@ inline std::size_t formatThingLine(char* out, const IndexColumn& index, const Ma
   const std::size_t indexLength = index.copyTo(out);
   return indexLength + formatThingColumns(out + indexLength, thing, table);
 }
-// The same for thing `index`.
-std::size_t formatThingLine(char* out, uint32_t index, const MapThing& thing);
 constexpr std::size_t kThingLineMax = 112;
 
 // Writes the listing head and one line per thing of the source, and tallies

@@ -45,43 +45,7 @@ void NumberScanner::feed(unsigned char c) {
   empty_ = false;
 }
 
-bool NumberScanner::feedPlainNumber(const char* bytes, std::size_t n) {
-  std::size_t i = 0;
-  const bool sign = n > 0 && (bytes[0] == '-' || bytes[0] == '+');
-  if (sign) ++i;
-  const std::size_t wholeStart = i;
-  while (i < n && isDigit(static_cast<unsigned char>(bytes[i]))) ++i;
-  const std::size_t whole = i - wholeStart;
-  // At most 9 digits, and no leading zero but a lone one before the point
-  // (octal, and "0" itself, go byte by byte).
-  if (whole == 0 || whole > 9 || (bytes[wholeStart] == '0' && (whole > 1 || i == n))) return false;
-  std::size_t fractionStart = i;
-  if (i < n) {
-    if (bytes[i] != '.') return false;
-    fractionStart = ++i;
-    while (i < n && isDigit(static_cast<unsigned char>(bytes[i]))) ++i;
-    if (i != n || n - fractionStart > kKept) return false;
-  }
-  // The state the byte-by-byte scan ends in.
-  empty_ = false;
-  identifier_ = false;
-  negative_ = sign && bytes[0] == '-';
-  for (std::size_t k = wholeStart; k < wholeStart + whole; ++k) addSignificantDigit(bytes[k] - '0');
-  wholeDigits_ = whole;
-  if (fractionStart == wholeStart + whole) {  // no point: a decimal integer
-    int_ = IntState::Decimal;
-    float_ = FloatState::Whole;
-    for (std::size_t k = wholeStart; k < wholeStart + whole; ++k) integer_ = integer_ * 10 + (bytes[k] - '0');
-    return true;
-  }
-  for (std::size_t k = fractionStart; k < n; ++k) addSignificantDigit(bytes[k] - '0');
-  int_ = IntState::Invalid;
-  float_ = FloatState::Fraction;
-  return true;
-}
-
 void NumberScanner::feed(const char* bytes, std::size_t n) {
-  if (empty_ && feedPlainNumber(bytes, n)) return;
   for (std::size_t i = 0; i < n; ++i) feed(static_cast<unsigned char>(bytes[i]));
 }
 

@@ -25,9 +25,6 @@ class NumberScanner {
   bool value(int32_t& out) const;
 
  private:
-  // The common shapes, a decimal integer or a fixed-point float of a few
-  // digits, in one pass; false (nothing fed) for any other word.
-  bool feedPlainNumber(const char* bytes, std::size_t n);
   void feedInteger(unsigned char c);
   void feedFloat(unsigned char c);
   void addSignificantDigit(int digit);

@@ -11,7 +11,7 @@ namespace veskar {
 namespace {
 
 // Field offsets of the on-disk records, little-endian.
-constexpr std::size_t kHeaderLumpCount = 4;  // bytes 0-3 are the identification (fileKindOf)
+constexpr std::size_t kHeaderLumpCount = 4;  // bytes 0-3 are the identification
 constexpr std::size_t kHeaderDirectoryOffset = 8;
 constexpr std::size_t kEntryFilePosition = 0;
 constexpr std::size_t kEntrySizeField = 4;
@@ -42,18 +42,11 @@ std::string_view DirectoryEntry::name() const {
   return {rawName, static_cast<std::size_t>(std::find(rawName, rawName + kLumpNameChars, '\0') - rawName)};
 }
 
-FileKind fileKindOf(ByteReader& file) {
-  unsigned char magic[4] = {};
-  file.seek(0);
-  if (file.readSome(magic, sizeof magic) == sizeof magic) {
-    if (std::memcmp(magic, "IWAD", 4) == 0 || std::memcmp(magic, "PWAD", 4) == 0) return FileKind::Wad;
-    if (std::memcmp(magic, "PK\x03\x04", 4) == 0) return FileKind::Zip;
-  }
-  return FileKind::Other;
-}
-
 WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]) {
-  return {readLe32(raw + kHeaderLumpCount), readLe32(raw + kHeaderDirectoryOffset)};
+  FileKind kind = FileKind::Other;
+  if (std::memcmp(raw, "IWAD", 4) == 0 || std::memcmp(raw, "PWAD", 4) == 0) kind = FileKind::Wad;
+  if (std::memcmp(raw, "PK\x03\x04", 4) == 0) kind = FileKind::Zip;
+  return {kind, readLe32(raw + kHeaderLumpCount), readLe32(raw + kHeaderDirectoryOffset)};
 }
 
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]) {

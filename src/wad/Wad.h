@@ -13,7 +13,12 @@
 
 namespace veskar {
 
+// What a file's first bytes say it is: a WAD starts with "IWAD" or "PWAD";
+// a ZIP archive (a PK3) with "PK", 3, 4.
+enum class FileKind { Wad, Zip, Other };
+
 struct WadHeader {
+  FileKind kind = FileKind::Other;
   uint32_t lumpCount = 0;
   uint32_t directoryOffset = 0;
 };
@@ -35,16 +40,11 @@ struct DirectoryEntry {
   std::string_view name() const;
 };
 
-// What a file's first bytes say it is: a WAD starts with "IWAD" or "PWAD";
-// a ZIP archive (a PK3) with "PK", 3, 4.
-enum class FileKind { Wad, Zip, Other };
-FileKind fileKindOf(ByteReader& file);
-
 WadHeader decodeWadHeader(const unsigned char (&raw)[kHeaderSize]);
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&raw)[kEntrySize]);
 
-// Reads the lump count and directory offset; bytes missing at the end of a
-// short file count as zero.
+// Reads the identification, the lump count and the directory offset; bytes
+// missing at the end of a short file count as zero.
 WadHeader readWadHeader(ByteReader& wad);
 
 // Every entry up to the lump count, ending at the first one that the file
