@@ -35,6 +35,14 @@ std::optional<int32_t> typeNumberOf(int32_t value) {
   return value;
 }
 
+// Whether a Thing section's line may set a field that is used ("ID #",
+// "Hit points", "Bits"): most of a section's fields are told apart from
+// them by their first letter.
+bool isUsedField(char first) {
+  const char letter = upperAscii(first);
+  return letter == 'I' || letter == 'H' || letter == 'B';
+}
+
 bool isFlagSeparator(char c) { return c == '+' || c == '|' || c == ',' || c == ' ' || c == '\t'; }
 
 // The flags a Bits value names: COUNTKILL and FRIEND matter, every other
@@ -129,24 +137,27 @@ void PatchReader::feed(std::string_view bytes) {
       bytes.remove_prefix(i);
       continue;
     }
-    if (section_ == Section::Other && pending_.empty()) {
-      // A skipped section's lines: only an empty one, which ends it, matters.
+    if (section_ != Section::None && pending_.empty()) {
+      // Inside a section only an empty line, which ends it, and a Thing
+      // section's fields that are used matter: every other line is passed
+      // over here, without being looked at further.
       std::size_t at = 0;
-      while (at < bytes.size() && section_ == Section::Other) {
+      while (at < bytes.size() && section_ != Section::None) {
         std::size_t first = at;
         while (first < bytes.size() && isBlank(bytes[first])) ++first;
         if (first == bytes.size()) break;  // the line goes on in the next piece
-        if (bytes[first] == '\n') section_ = Section::None;
         const std::size_t lineEnd = bytes.find('\n', first);
         if (lineEnd == std::string_view::npos) break;
+        if (bytes[first] == '\n' || (section_ == Section::Thing && isUsedField(bytes[first]))) {
+          line(bytes.substr(at, lineEnd - at));
+        }
         at = lineEnd + 1;
       }
       bytes.remove_prefix(at);
-      if (section_ == Section::Other) {
+      if (section_ != Section::None) {
         pending_.append(bytes);
         return;
       }
-      thing_ = nullptr;
       continue;
     }
     const std::size_t lineEnd = bytes.find('\n');
@@ -183,10 +194,7 @@ void PatchReader::line(std::string_view raw) {
     case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
     case Section::Thing: {
-      // Most of a section's fields are none of the three it uses: told by
-      // their first letter before the line is looked at further.
-      const char letter = upperAscii(raw[first]);
-      if (letter != 'I' && letter != 'H' && letter != 'B') return;
+      if (!isUsedField(raw[first])) return;
       const std::size_t equals = raw.find('=', first);
       if (equals != std::string_view::npos) {
         thingField(trimmed(raw.substr(first, equals - first)), trimmed(raw.substr(equals + 1)));
