@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "PatchText.h"
 #include "dehacked/Patch.h"
 #include "io/Format.h"
 #include "things/Things.h"
@@ -55,16 +56,8 @@ void BM_DecodeAndTally(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndTally);
 
-// A patch of 1 MB as the benchmark's inputs hold it, read into the table.
-void BM_ReadPatch(benchmark::State& state) {
-  std::string patch;
-  for (int n = 0; patch.size() < (1 << 20); ++n) {
-    const int thing = 1 + n % 400;
-    patch += "Thing " + std::to_string(thing) + " (Monster " + std::to_string(n) + ")\n";
-    if (thing > 145) patch += "ID # = " + std::to_string(20000 + thing) + "\n";
-    patch += "Hit points = " + std::to_string(50 + n % 900) + "\nSpeed = 8\nWidth = 1310720\n";
-    patch += "Bits = SOLID+SHOOTABLE+COUNTKILL\n\nFrame 12\nSprite number = 12\nDuration = 4\n\nText 4 4\nIMPXTROO\n\n";
-  }
+// Reads a patch into the table, in the pieces the driver feeds.
+void readPatch(benchmark::State& state, const std::string& patch) {
   for (auto _ : state) {
     veskar::ThingTable table = veskar::ThingTable::standard();
     veskar::PatchReader reader(table);
@@ -74,7 +67,24 @@ void BM_ReadPatch(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * patch.size()));
 }
+
+// The 1 MB patch of the benchmark's inputs.
+void BM_ReadPatch(benchmark::State& state) { readPatch(state, bench::patchText(1 << 20)); }
 BENCHMARK(BM_ReadPatch);
+
+// A patch of 1 MB that is nearly all Thing sections' used fields.
+void BM_ReadDensePatch(benchmark::State& state) {
+  std::string patch;
+  for (int n = 0; patch.size() < (1 << 20); ++n) {
+    const int thing = 1 + n % 400;
+    patch += "Thing " + std::to_string(thing) + " (Monster " + std::to_string(n) + ")\n";
+    if (thing > 145) patch += "ID # = " + std::to_string(20000 + thing) + "\n";
+    patch += "Hit points = " + std::to_string(50 + n % 900) + "\nSpeed = 8\nWidth = 1310720\n";
+    patch += "Bits = SOLID+SHOOTABLE+COUNTKILL\n\nFrame 12\nSprite number = 12\nDuration = 4\n\nText 4 4\nIMPXTROO\n\n";
+  }
+  readPatch(state, patch);
+}
+BENCHMARK(BM_ReadDensePatch);
 
 void BM_Fixed2(benchmark::State& state) {
   double value = 17.0 / 8;

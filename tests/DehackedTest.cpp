@@ -114,6 +114,28 @@ TEST(Revalue, TheGrammarsTolerance) {
   }
 }
 
+// Long sections, whose lines are passed over many bytes at a time: every line
+// that matters is found wherever it falls, and no other line is taken for one.
+TEST(Revalue, LongSectionsAtEveryOffset) {
+  for (int pad = 0; pad < 40; ++pad) {
+    const std::string filler = "Speed = " + std::string(static_cast<std::size_t>(pad), '8') + "\n";
+    const std::string patch =
+        "Thing 12 (Imp)\n" + filler + "Initial frame = 1\nHeight = 5\nInjury frame = 3\nBIts =\n" + filler +
+        "Thing 16\nHit points = 1\n" + filler + "  Hit points = " + std::to_string(100 + pad) + "\r\n" +
+        filler + "\t \r\n" + "Frame 1\n" + filler + "Hit points = 2\nID # = 3003\n" + filler + "\n" +
+        "Thing 2\n" + filler + "Bits=FRIEND\nHit points=5\n\n" +
+        "Thing 16 (Baron)\n" + filler + "iD # = 3003\n" + filler + "hIT points = " + std::to_string(2000 + pad) +
+        "\n" + filler + "Mass = 5";
+    for (std::size_t piece : {patch.size(), std::size_t{1}, std::size_t{17} + static_cast<std::size_t>(pad)}) {
+      Revalued r = revalue({patch}, piece);
+      EXPECT_EQ(r.count, 3) << "pad " << pad << ", pieces of " << piece;
+      EXPECT_EQ(pointsOf(r, 3004), std::vector<int>{0}) << "pad " << pad << ", pieces of " << piece;
+      EXPECT_EQ(pointsOf(r, 3001), std::vector<int>{100 + pad}) << "pad " << pad << ", pieces of " << piece;
+      EXPECT_EQ(pointsOf(r, 3003), std::vector<int>{2000 + pad}) << "pad " << pad << ", pieces of " << piece;
+    }
+  }
+}
+
 TEST(Revalue, TheRulesForEachType) {
   // Rule 1 with a type the table does not know: a starred definition named
   // after the entry that was on it. Rule 4 for a new entry with no name.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <experimental/simd>
 
 #include "io/Ascii.h"
 
@@ -35,12 +35,49 @@ std::optional<int32_t> typeNumberOf(int32_t value) {
   return value;
 }
 
-// Whether a Thing section's line may set a field that is used ("ID #",
-// "Hit points", "Bits"): most of a section's fields are told apart from
-// them by their first letter.
-bool isUsedField(char first) {
-  const char letter = upperAscii(first);
-  return letter == 'I' || letter == 'H' || letter == 'B';
+// Whether a Thing section's line, from its first non-blank byte, may set a
+// field that is used ("ID #", "Hit points", "Bits"): most of a section's
+// fields are told apart from them by their first two letters.
+bool isUsedField(std::string_view text) {
+  if (text.size() < 2) return false;
+  const char first = upperAscii(text[0]), second = upperAscii(text[1]);
+  return (first == 'I' && second == 'D') || ((first == 'H' || first == 'B') && second == 'I');
+}
+
+// Whether a line that starts with `text` may be empty or set a used field.
+bool mayMatter(std::string_view text, bool thingSection) {
+  return static_cast<unsigned char>(text[0]) <= ' ' || (thingSection && isUsedField(text));
+}
+
+// The first line, from the line that starts at `at`, that may be empty or
+// set a used field; or the last line start when no complete line after it
+// may. Every line before the one returned is one that matters to neither.
+// The bytes are looked at a vector at a time: each line end with the byte
+// after it.
+std::size_t nextLineThatMayMatter(std::string_view bytes, std::size_t at, bool thingSection) {
+  namespace stdx = std::experimental;
+  using Bytes = stdx::native_simd<unsigned char>;
+  const auto every = [](unsigned char c) { return Bytes(c); };
+  if (at >= bytes.size() || mayMatter(bytes.substr(at), thingSection)) return at;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t block = at;
+  for (; block + Bytes::size() + 1 < bytes.size(); block += Bytes::size()) {
+    const Bytes here(data + block, stdx::element_aligned), first(data + block + 1, stdx::element_aligned);
+    auto firsts = first <= every(' ');
+    if (thingSection) {
+      // "ID", "HI" and "BI" in any case: the used fields' first two letters.
+      const Bytes second = Bytes(data + block + 2, stdx::element_aligned) | every(0x20);
+      const Bytes firstLower = first | every(0x20);
+      firsts = firsts || (firstLower == every('i') && second == every('d')) ||
+               ((firstLower == every('h') || firstLower == every('b')) && second == every('i'));
+    }
+    const auto starts = here == every('\n') && firsts;
+    if (stdx::any_of(starts)) return block + static_cast<std::size_t>(stdx::find_first_set(starts)) + 1;
+  }
+  const std::size_t lineEnd = bytes.find('\n', block);
+  if (lineEnd != std::string_view::npos) return lineEnd + 1;
+  const std::size_t lastEnd = bytes.rfind('\n');
+  return lastEnd == std::string_view::npos || lastEnd < at ? at : lastEnd + 1;
 }
 
 bool isFlagSeparator(char c) { return c == '+' || c == '|' || c == ',' || c == ' ' || c == '\t'; }
@@ -138,21 +175,7 @@ void PatchReader::feed(std::string_view bytes) {
       continue;
     }
     if (section_ != Section::None && pending_.empty()) {
-      // Inside a section only an empty line, which ends it, and a Thing
-      // section's fields that are used matter: every other line is passed
-      // over here, without being looked at further.
-      std::size_t at = 0;
-      while (at < bytes.size() && section_ != Section::None) {
-        std::size_t first = at;
-        while (first < bytes.size() && isBlank(bytes[first])) ++first;
-        if (first == bytes.size()) break;  // the line goes on in the next piece
-        const std::size_t lineEnd = bytes.find('\n', first);
-        if (lineEnd == std::string_view::npos) break;
-        if (bytes[first] == '\n' || (section_ == Section::Thing && isUsedField(bytes[first]))) {
-          line(bytes.substr(at, lineEnd - at));
-        }
-        at = lineEnd + 1;
-      }
+      const std::size_t at = passOverSection(bytes);
       bytes.remove_prefix(at);
       if (section_ != Section::None) {
         pending_.append(bytes);
@@ -176,6 +199,27 @@ void PatchReader::feed(std::string_view bytes) {
   }
 }
 
+// Inside a section only an empty line, which ends it, and a Thing section's
+// fields that are used matter: the lines between are passed over without
+// being looked at one by one. Returns where the section's lines read here
+// end: at the section's end, or at a line that goes on in the next piece.
+std::size_t PatchReader::passOverSection(std::string_view bytes) {
+  std::size_t at = 0;
+  while (section_ != Section::None) {
+    at = nextLineThatMayMatter(bytes, at, section_ == Section::Thing);
+    std::size_t first = at;
+    while (first < bytes.size() && isBlank(bytes[first])) ++first;
+    if (first == bytes.size()) break;
+    const std::size_t lineEnd = bytes.find('\n', first);
+    if (lineEnd == std::string_view::npos) break;
+    if (bytes[first] == '\n' || (section_ == Section::Thing && isUsedField(bytes.substr(first)))) {
+      line(bytes.substr(at, lineEnd - at));
+    }
+    at = lineEnd + 1;
+  }
+  return at;
+}
+
 void PatchReader::finish() {
   if (!pending_.empty()) line(pending_);
   pending_.clear();
@@ -194,7 +238,7 @@ void PatchReader::line(std::string_view raw) {
     case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
     case Section::Thing: {
-      if (!isUsedField(raw[first])) return;
+      if (!isUsedField(raw.substr(first))) return;
       const std::size_t equals = raw.find('=', first);
       if (equals != std::string_view::npos) {
         thingField(trimmed(raw.substr(first, equals - first)), trimmed(raw.substr(equals + 1)));
@@ -265,8 +309,29 @@ void describe(ThingDef& def, const std::string& nameText, uint32_t number, bool 
 }
 
 struct Placed {
+  int32_t type = 0;
   uint32_t number = 0;
   const ThingEntry* entry = nullptr;
+};
+
+// Sorted by type, in table order within a type (stable sorts keep it).
+using PlacedByType = std::vector<Placed>;
+
+void sortByType(PlacedByType& placed) {
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.type < b.type; });
+}
+
+// The first entry in table order that `type` places, or none.
+const Placed* firstPlacedBy(const PlacedByType& placed, int32_t type) {
+  const auto at = std::lower_bound(placed.begin(), placed.end(), type,
+                                   [](const Placed& p, int32_t t) { return p.type < t; });
+  return at != placed.end() && at->type == type ? &*at : nullptr;
+}
+
+// Compares a definition's (type, index) with a type, both ways.
+struct ByType {
+  bool operator()(const std::pair<int32_t, std::size_t>& a, int32_t type) const { return a.first < type; }
+  bool operator()(int32_t type, const std::pair<int32_t, std::size_t>& a) const { return type < a.first; }
 };
 
 }  // namespace
@@ -274,25 +339,31 @@ struct Placed {
 int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
   // The types to look at, and for each the first entry (in table order)
   // placed by it after the patches and the first changed one it placed before.
-  std::set<int32_t> types;
-  std::map<int32_t, Placed> placedNow, placedBefore;
+  std::vector<int32_t> types;
+  PlacedByType placedNow, placedBefore;
   table.forEach([&](uint32_t number, const ThingEntry& entry) {
-    if (entry.type) placedNow.try_emplace(*entry.type, Placed{number, &entry});
+    if (entry.type) placedNow.push_back(Placed{*entry.type, number, &entry});
     if (!entry.changed) return;
-    if (entry.type) types.insert(*entry.type);
+    if (entry.type) types.push_back(*entry.type);
     if (entry.originalType) {
-      types.insert(*entry.originalType);
-      placedBefore.try_emplace(*entry.originalType, Placed{number, &entry});
+      types.push_back(*entry.originalType);
+      placedBefore.push_back(Placed{*entry.originalType, number, &entry});
     }
   });
-  // The definitions of each type, in table order.
-  std::map<int32_t, std::vector<std::size_t>> ofType;
-  for (std::size_t i = 0; i < definitions.entries.size(); ++i) ofType[definitions.entries[i].type].push_back(i);
+  std::sort(types.begin(), types.end());
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  sortByType(placedNow);
+  sortByType(placedBefore);
+  // The definitions by type, in table order within a type.
+  std::vector<std::pair<int32_t, std::size_t>> ofType;
+  ofType.reserve(definitions.entries.size());
+  for (std::size_t i = 0; i < definitions.entries.size(); ++i) ofType.emplace_back(definitions.entries[i].type, i);
+  std::sort(ofType.begin(), ofType.end());
   int revalued = 0;
   std::vector<ThingDef> added;
   for (int32_t type : types) {
-    const auto now = placedNow.find(type);
-    const ThingEntry* e = now == placedNow.end() ? nullptr : now->second.entry;
+    const Placed* now = firstPlacedBy(placedNow, type);
+    const ThingEntry* e = now ? now->entry : nullptr;
     if (e && !e->changed) continue;  // rule 2
     int32_t points;
     bool zeroAll = false, onlyWithPoints = false;
@@ -310,10 +381,10 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
       continue;  // rule 6
     }
     ++revalued;
-    const auto known = ofType.find(type);
-    if (known != ofType.end()) {
-      for (std::size_t i : known->second) {
-        ThingDef& def = definitions.entries[i];
+    const auto known = std::equal_range(ofType.begin(), ofType.end(), type, ByType{});
+    if (known.first != known.second) {
+      for (auto at = known.first; at != known.second; ++at) {
+        ThingDef& def = definitions.entries[at->second];
         if (zeroAll) def.health = def.armor = def.ammo = 0;
         if (!onlyWithPoints || def.points != 0) def.points = points;
       }
@@ -323,7 +394,7 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
     def.type = static_cast<int16_t>(type);
     const bool countKill = e && !(e->flags & kFriend) && (e->flags & kCountKill);
     def.points = countKill ? points : 0;
-    const Placed& named = e ? now->second : placedBefore.at(type);
+    const Placed& named = e ? *now : *firstPlacedBy(placedBefore, type);
     describe(def, named.entry->name, named.number, def.points == 0);
     added.push_back(def);
   }

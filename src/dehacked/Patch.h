@@ -69,6 +69,7 @@ class PatchReader {
 
  private:
   enum class Section { None, Thing, Other };
+  std::size_t passOverSection(std::string_view bytes);
   void line(std::string_view text);
   void outsideSection(std::string_view text);
   void thingField(std::string_view name, std::string_view value);
