@@ -9,7 +9,8 @@ session, side by side with the figure it is compared with:
            writes, with 1 MiB writes; the I/O of the run with nothing computed
   omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
            formats only)
-Peak memory is the median maximum resident set size from /usr/bin/time.
+Peak memory is the median maximum resident set size from /usr/bin/time. The
+patch's cost compares two runs of the program, taken in turn run by run.
 
   bench/run.py BUILD_DIR INPUT_DIR [RUNS]
 """
@@ -20,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -31,6 +33,23 @@ def hyperfine(commands, runs, cwd):
         subprocess.run(args + commands, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         results = json.load(open(export.name))["results"]
     return [r["median"] for r in results]
+
+
+def in_turn(commands, runs, cwd):
+    """Median wall and processor seconds of each command, the commands run in
+    turn, one run each, after two rounds of warm-up."""
+    times = [([], []) for _ in commands]
+    with open(os.devnull, "w") as null:
+        for round_ in range(runs + 2):
+            for command, (wall, cpu) in zip(commands, times):
+                start = time.perf_counter()
+                child = subprocess.Popen(command, cwd=cwd, stdout=null)
+                _, _, usage = os.wait4(child.pid, 0)
+                child.returncode = 0  # reaped by wait4
+                if round_ >= 2:
+                    wall.append(time.perf_counter() - start)
+                    cpu.append(usage.ru_utime + usage.ru_stime)
+    return [(statistics.median(wall), statistics.median(cpu)) for wall, cpu in times]
 
 
 def peak_kib(command, cwd, runs=5):
@@ -123,15 +142,17 @@ def main():
     print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
           f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
           f"(target within 20,480)")
-    # The patch's cost, the two runs side by side in one session.
+    # The patch's cost: the two runs taken in turn, run by run, so that a
+    # drift of the machine falls on both alike (on a busy machine hyperfine's
+    # one command after the other moves the ratio of two equal commands by 10 %).
     plain_wad, patched_wad = os.path.join(inputs, "doom-100000.wad"), os.path.join(inputs, "dehacked-100000.wad")
     scratch = tempfile.mkdtemp(prefix="veskar-bench-")
     shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
-    patched, plain = hyperfine([f"{programs['doom']} {patched_wad} MAP01", f"{programs['doom']} {plain_wad} MAP01"],
-                               runs * 4, scratch)
+    (patched, patched_cpu), (plain, plain_cpu) = in_turn(
+        [[programs["doom"], patched_wad, "MAP01"], [programs["doom"], plain_wad, "MAP01"]], runs * 40, scratch)
     shutil.rmtree(scratch)
     print(f"patch: 100,000 things with a 1 MB DEHACKED patch {patched / plain:.2f}x the same level without "
-          f"(target <= 1.1)")
+          f"(target <= 1.1; processor time {patched_cpu / plain_cpu:.2f}x), median of {runs * 40} runs taken in turn")
     growth = memory('all levels, 20000 tiny levels', 'all levels, 1000 tiny levels')
     print(f"all levels: {ratio(f'all levels of {os.path.basename(levels)}'):.2f}x the floor (target <= 1.25); "
           f"peak memory 20,000 - 1,000 tiny levels {growth:+.0f} KiB ({growth * 1024 / 19000:.0f} bytes a level)")
