@@ -205,19 +205,22 @@ void PatchReader::feed(std::string_view bytes) {
 // end: at the section's end, or at a line that goes on in the next piece.
 std::size_t PatchReader::passOverSection(std::string_view bytes) {
   std::size_t at = 0;
-  while (section_ != Section::None) {
+  while (true) {
     at = nextLineThatMayMatter(bytes, at, section_ == Section::Thing);
     std::size_t first = at;
     while (first < bytes.size() && isBlank(bytes[first])) ++first;
-    if (first == bytes.size()) break;
+    if (first == bytes.size()) return at;
+    if (bytes[first] == '\n') {
+      endSection();
+      return first + 1;
+    }
     const std::size_t lineEnd = bytes.find('\n', first);
-    if (lineEnd == std::string_view::npos) break;
-    if (bytes[first] == '\n' || (section_ == Section::Thing && isUsedField(bytes.substr(first)))) {
-      line(bytes.substr(at, lineEnd - at));
+    if (lineEnd == std::string_view::npos) return at;
+    if (section_ == Section::Thing && isUsedField(bytes.substr(first))) {
+      thingLine(bytes.substr(first, lineEnd - first));
     }
     at = lineEnd + 1;
   }
-  return at;
 }
 
 void PatchReader::finish() {
@@ -228,24 +231,31 @@ void PatchReader::finish() {
 void PatchReader::line(std::string_view raw) {
   std::size_t first = 0;
   while (first < raw.size() && isBlank(raw[first])) ++first;
-  if (first == raw.size()) {  // an empty line ends the section
-    section_ = Section::None;
-    thing_ = nullptr;
+  if (first == raw.size()) {
+    endSection();
     return;
   }
   if (raw[first] == '#') return;
   switch (section_) {
     case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
-    case Section::Thing: {
-      if (!isUsedField(raw.substr(first))) return;
-      const std::size_t equals = raw.find('=', first);
-      if (equals != std::string_view::npos) {
-        thingField(trimmed(raw.substr(first, equals - first)), trimmed(raw.substr(equals + 1)));
-      }
+    case Section::Thing:
+      if (isUsedField(raw.substr(first))) thingLine(raw.substr(first));
       return;
-    }
   }
+}
+
+// An empty line ends the section.
+void PatchReader::endSection() {
+  section_ = Section::None;
+  thing_ = nullptr;
+}
+
+// A Thing section's line that may set a used field, from its first
+// non-blank byte: a field is set by a line that holds "=".
+void PatchReader::thingLine(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals != std::string_view::npos) thingField(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)));
 }
 
 void PatchReader::outsideSection(std::string_view text) {

@@ -71,6 +71,8 @@ class PatchReader {
   enum class Section { None, Thing, Other };
   std::size_t passOverSection(std::string_view bytes);
   void line(std::string_view text);
+  void endSection();
+  void thingLine(std::string_view text);
   void outsideSection(std::string_view text);
   void thingField(std::string_view name, std::string_view value);
 
