@@ -1,19 +1,16 @@
 #!/usr/bin/python3
 """Runs the whole benchmark and prints its table.
 
-Every figure is the median of several runs, side by side with the figure it
-is compared with, the two commands run in turn, one run each, so that a drift
-of a busy machine falls on both alike (hyperfine's one command after the other
-moves the ratio of two equal commands by up to 10 % there):
+Every figure is the median of several runs measured by hyperfine in the same
+session, side by side with the figure it is compared with:
   run      the program on the case, in a scratch directory
   floor    bench/floor.cpp on the same case: it reads the case's WAD with
            1 MiB reads and writes as many bytes into each file the run
            writes, with 1 MiB writes; the I/O of the run with nothing computed
   omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
-           formats only), timed by hyperfine
-  patch    the level with a 1 MB DEHACKED patch against the same level
-           without it, in wall and processor time
-Peak memory is the median maximum resident set size from /usr/bin/time.
+           formats only)
+Peak memory is the median maximum resident set size from /usr/bin/time. The
+patch's cost compares two runs of the program, taken in turn run by run.
 
   bench/run.py BUILD_DIR INPUT_DIR [RUNS]
 """
@@ -84,7 +81,7 @@ def measure(build, command, wad, scratch, runs):
     clean(scratch)
     subprocess.run(command, cwd=scratch, stdout=subprocess.DEVNULL, check=False)
     floor = [os.path.join(build, "bench", "floor"), wad] + outputs(scratch, scratch + ".files")
-    (run, _), (limit, _) = in_turn([command, floor], runs, scratch)
+    run, limit = hyperfine([" ".join(command), " ".join(floor)], runs, scratch)
     return run, limit, peak_kib(command, scratch)
 
 
@@ -145,7 +142,9 @@ def main():
     print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
           f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
           f"(target within 20,480)")
-    # The patch's cost, with many runs: the difference is small.
+    # The patch's cost: the two runs taken in turn, run by run, so that a
+    # drift of the machine falls on both alike (on a busy machine hyperfine's
+    # one command after the other moves the ratio of two equal commands by 10 %).
     plain_wad, patched_wad = os.path.join(inputs, "doom-100000.wad"), os.path.join(inputs, "dehacked-100000.wad")
     scratch = tempfile.mkdtemp(prefix="veskar-bench-")
     shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
