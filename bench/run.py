@@ -10,7 +10,10 @@ session, side by side with the figure it is compared with:
   omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
            formats only)
 Peak memory is the median maximum resident set size from /usr/bin/time. The
-patch's cost compares two runs of the program, taken in turn run by run.
+patch's cost compares two runs of the program, taken in turn run by run, so
+that a drift of the machine falls on both alike. A run and its floor are not
+taken in turn: each would then truncate the large listing the other had just
+written, which is not what either costs alone.
 
   bench/run.py BUILD_DIR INPUT_DIR [RUNS]
 """
