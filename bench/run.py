@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def hyperfine(commands, runs, cwd):
-    """Median seconds of each command, run in turn in the same session."""
+    """Median seconds of each command, one command's runs after the other's, in one session."""
     with tempfile.NamedTemporaryFile(suffix=".json") as export:
         args = ["hyperfine", "-N", "--warmup", "2", "--runs", str(runs), "--export-json", export.name]
         subprocess.run(args + commands, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -110,6 +110,15 @@ def run_all_levels(veskar, wad_path, directory):
     return page_bytes, table
 
 
+def run_on_lumps(veskar, work, name, lumps):
+    """An all-levels run on NAME.wad, made of these lumps, in a directory of
+    its own: the directory, the page's bytes and the CSV's rows."""
+    directory = os.path.join(work, name)
+    os.mkdir(directory)
+    open(os.path.join(directory, name + ".wad"), "wb").write(wad(lumps))
+    return (directory,) + run_all_levels(veskar, name + ".wad", directory)
+
+
 def check_page(page_bytes, table, failures, label):
     page = Page()
     page.feed(page_bytes.decode("utf-8"))
@@ -261,13 +270,10 @@ def main():
     failures = []
     work = tempfile.mkdtemp(prefix="veskar-page-")
     try:
-        odd = os.path.join(work, "odd")
-        os.mkdir(odd)
-        open(os.path.join(odd, "odd.wad"), "wb").write(wad([
+        odd, page_bytes, table = run_on_lumps(veskar, work, "odd", [
             (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7))),
             (b"<b>&\x01", b""), (b"THINGS", things((3, 3, 0, 2011, 7))),
-        ]))
-        page_bytes, table = run_all_levels(veskar, "odd.wad", odd)
+        ])
         page = check_page(page_bytes, table, failures, "odd names")
         if b"<b>" in page_bytes or b"\x01" in page_bytes or b"&\\x01" in page_bytes:
             failures.append("odd names: a level name appears unescaped")
@@ -282,9 +288,7 @@ def main():
 
         # Levels whose ratios differ by group: zombiemen and shotgun guys on
         # some skills, bullets, shells, a stimpack and armor on others.
-        mixed = os.path.join(work, "mixed")
-        os.mkdir(mixed)
-        open(os.path.join(mixed, "mixed.wad"), "wb").write(wad([
+        _, page_bytes, table = run_on_lumps(veskar, work, "mixed", [
             (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 9, 4), (3, 3, 0, 2007, 7),
                                                 (4, 4, 0, 2008, 1))),
             (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 9, 6), (2, 2, 0, 2018, 7), (3, 3, 0, 2011, 3))),
@@ -293,8 +297,7 @@ def main():
             (b"MAP05", b""), (b"THINGS", things((1, 1, 0, 9, 7), *[(i, i, 0, 2046, 7) for i in range(3, 12)])),
             (b"MAP06", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2007, 7))),
             (b"MAP07", b""), (b"THINGS", things((1, 1, 0, 9, 7), (2, 2, 0, 2008, 7))),
-        ]))
-        page_bytes, table = run_all_levels(veskar, "mixed.wad", mixed)
+        ])
         page = check_page(page_bytes, table, failures, "mixed levels")
         check_bar_titles(page, table, failures, "mixed levels")
         check_chart_rules(page_bytes, failures, "mixed levels")
@@ -304,13 +307,10 @@ def main():
             failures.append("mixed levels: the fixture draws no cut bar")
 
         # A WAD without monsters: one sentence per chart, no chart.
-        empty = os.path.join(work, "empty")
-        os.mkdir(empty)
-        open(os.path.join(empty, "empty.wad"), "wb").write(wad([
+        _, page_bytes, table = run_on_lumps(veskar, work, "empty", [
             (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 2011, 7), (2, 2, 0, 2008, 7))),
             (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 1, 7))),
-        ]))
-        page_bytes, table = run_all_levels(veskar, "empty.wad", empty)
+        ])
         check_page(page_bytes, table, failures, "no points")
         nothing = Page()
         nothing.feed(page_bytes.decode("utf-8"))

@@ -1,16 +1,10 @@
 #include "defs/IntScanner.h"
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
 namespace {
-
-int digitValue(unsigned char c, int base) {
-  int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-  return d < base ? d : -1;
-}
 
 // Digits of one base from p on; a magnitude past 32 bits saturates, the
 // digit that overflowed is consumed and the rest is left for the next scan.

@@ -98,13 +98,6 @@ uint32_t namedFlags(std::string_view value) {
   return flags;
 }
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
 }  // namespace
 
 bool scanPatchNumber(std::string_view text, int32_t& number, std::string_view* rest) {
@@ -112,16 +105,16 @@ bool scanPatchNumber(std::string_view text, int32_t& number, std::string_view* r
   while (i < text.size() && (isBlank(text[i]) || text[i] == '\n')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size() || digitValue(text[i]) > 9) return false;
-  uint32_t base = 10;
+  if (i == text.size() || digitValue(text[i], 10) < 0) return false;
+  int base = 10;
   if (text[i] == '0') {
-    const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
+    const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2], 16) >= 0;
     base = hex ? 16 : 8;
     if (hex) i += 2;
   }
   uint32_t value = 0;  // wraps at 32 bits
-  for (; i < text.size() && static_cast<uint32_t>(digitValue(text[i])) < base; ++i) {
-    value = value * base + static_cast<uint32_t>(digitValue(text[i]));
+  for (int d; i < text.size() && (d = digitValue(text[i], base)) >= 0; ++i) {
+    value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
   }
   if (rest) *rest = text.substr(i);
   if (negative) value = 0u - value;

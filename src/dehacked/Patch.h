@@ -5,14 +5,13 @@
 // section is skipped by its length, numbers are read as C's %i reads them.
 // Everything here is a function of the patch bytes and the tables, so it
 // is used without files; the driver reads the lumps and prints.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "defs/Definitions.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Letter case of the ASCII letters a to z only, whatever the locale: lump
-// names and level names are bytes, not text of any character set.
+// Letter case of the ASCII letters a to z only, and the values of ASCII
+// digits, whatever the locale: lump names and level names are bytes, not
+// text of any character set.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +14,15 @@ inline std::string upperCased(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = upperAscii(c);
   return out;
+}
+
+// The value of `c` as a digit of `base` (up to 16, either case), or -1.
+inline int digitValue(unsigned char c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
 }
 
 // True when `name` upper-cased equals `upper`, which is upper-case already.
