@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -147,9 +148,25 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   for (const std::string& a : arguments) commandLine += L" " + quotedArgument(a);
   PROCESS_INFORMATION process{};
   const std::wstring workDirectory = std::filesystem::absolute(directory).wstring();
-  if (!CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      workDirectory.c_str(), &startup, &process)) {
-    throw std::runtime_error("CreateProcess failed for " + program);
+  // Under wine on a busy machine, starting a process now and then fails for
+  // a moment. The program has not run then, so starting it again is safe.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if (attempt > 0) Sleep(50u << attempt);
+    if (CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       workDirectory.c_str(), &startup, &process)) {
+      error = 0;
+      break;
+    }
+    error = GetLastError();
+    std::fprintf(stderr, "CreateProcess failed for %s: error %lu; trying again\n", program.c_str(),
+                 static_cast<unsigned long>(error));
+  }
+  if (error != 0) {
+    CloseHandle(writeEnd);
+    CloseHandle(input);
+    CloseHandle(readEnd);
+    throw std::runtime_error("CreateProcess failed for " + program + ": error " + std::to_string(error));
   }
   CloseHandle(writeEnd);
   CloseHandle(input);
