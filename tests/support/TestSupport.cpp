@@ -150,17 +150,19 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   const std::wstring workDirectory = std::filesystem::absolute(directory).wstring();
   // Under wine on a busy machine, starting a process now and then fails for
   // a moment. The program has not run then, so starting it again is safe.
+  const int attempts = 6;
   DWORD error = 0;
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    if (attempt > 0) Sleep(50u << attempt);
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        workDirectory.c_str(), &startup, &process)) {
       error = 0;
       break;
     }
     error = GetLastError();
+    if (attempt == attempts) break;
     std::fprintf(stderr, "CreateProcess failed for %s: error %lu; trying again\n", program.c_str(),
                  static_cast<unsigned long>(error));
+    Sleep(100u << attempt);
   }
   if (error != 0) {
     CloseHandle(writeEnd);
