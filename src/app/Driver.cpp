@@ -476,7 +476,7 @@ bool isDeviceName(std::string_view part) {
   const std::string upper = upperCased(part);
   if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
   return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-         upper[3] >= '0' && upper[3] <= '9';
+         isDigit(static_cast<unsigned char>(upper[3]));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ bool scanPatchNumber(std::string_view text, int32_t& number, std::string_view* r
   while (i < text.size() && (isBlank(text[i]) || text[i] == '\n')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size() || digitValue(text[i], 10) < 0) return false;
+  if (i == text.size() || !isDigit(static_cast<unsigned char>(text[i]))) return false;
   int base = 10;
   if (text[i] == '0') {
     const bool hex = i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2], 16) >= 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Letter case of the ASCII letters a to z only, and the values of ASCII
-// digits, whatever the locale: lump names and level names are bytes, not
+// Letter case of the ASCII letters a to z only, and the ASCII digits and
+// their values, whatever the locale: lump names and level names are bytes, not
 // text of any character set.
 #include <cstddef>
 #include <string>
@@ -16,10 +16,12 @@ inline std::string upperCased(std::string_view text) {
   return out;
 }
 
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 // The value of `c` as a digit of `base` (up to 16, either case), or -1.
 inline int digitValue(unsigned char c, int base) {
   int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
+  if (isDigit(c)) d = c - '0';
   else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
   else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
   return d < base ? d : -1;

@@ -1,5 +1,7 @@
 #include "udmf/Number.h"
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
 namespace {
@@ -7,15 +9,7 @@ namespace {
 constexpr uint64_t kTooLarge = uint64_t{1} << 33;
 constexpr int64_t kExponentLimit = int64_t{1} << 40;
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int hexDigit(unsigned char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void accumulate(uint64_t& value, uint64_t base, int digit) {
   if (value < kTooLarge) value = value * base + static_cast<uint64_t>(digit);
@@ -66,7 +60,7 @@ void NumberScanner::feedInteger(unsigned char c) {
       return;
     case IntState::HexPrefix:
     case IntState::Hex:
-      if (hexDigit(c) >= 0) int_ = IntState::Hex, accumulate(integer_, 16, hexDigit(c));
+      if (digitValue(c, 16) >= 0) int_ = IntState::Hex, accumulate(integer_, 16, digitValue(c, 16));
       else int_ = IntState::Invalid;
       return;
     case IntState::Decimal:

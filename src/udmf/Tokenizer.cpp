@@ -2,15 +2,11 @@
 
 #include <cstring>
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
 using namespace textmap;
-
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
     : wad_(wad), remaining_(size), buffer_(new unsigned char[kBufferSize + 1]) {
@@ -171,7 +167,7 @@ void Tokenizer::readWord(Token& token, bool scanNumber) {
     all = 0;
     ++pos_;
   }
-  token.identifier = (all & kIdentifierByte) && !isDigit(token.head[0]);
+  token.identifier = (all & kIdentifierByte) && !isDigit(static_cast<unsigned char>(token.head[0]));
 }
 
 void Tokenizer::next(Token& token, bool scanNumber) {

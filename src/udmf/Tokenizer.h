@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "io/Ascii.h"
 #include "io/ByteReader.h"
 #include "udmf/Number.h"
 
@@ -136,7 +137,7 @@ inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
   // The key: identifier bytes, the first no digit.
   const unsigned char* key = p;
   while (kClasses.of[*p] & kIdentifierByte) ++p;
-  if (p == key || (*key >= '0' && *key <= '9')) return false;
+  if (p == key || isDigit(*key)) return false;
   const unsigned char* keyEnd = p;
   if (p[0] == ' ' && p[1] == '=' && p[2] == ' ') {
     p += 3;  // the way editors write it
