@@ -21,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "app/Driver.h"
+#include "app/OutputNames.h"
 #include "io/Ascii.h"
 #include "io/ByteReader.h"
 

@@ -37,24 +37,32 @@ void scan(ByteReader& wad, MapFormat format, const LevelLumps& lumps) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ByteReader wad(veskarfuzz::openBytes(data, size));
   if (!wad) return 0;
-  const Directory directory = readDirectory(wad, readWadHeader(wad));
-  if (directory.size() * kEntrySize > size) __builtin_trap();  // never more entries than the file holds
-  listLumpNames(directory, veskarfuzz::nullConsole());
-  findLumps(directory, "DEHACKED");
+  const WadHeader header = readWadHeader(wad);
+  {
+    DirectoryWalk walk(wad, header);
+    listLumpNames(walk, veskarfuzz::nullConsole());
+    // Never more entries than the file holds.
+    if (uint64_t{walk.index()} * kEntrySize > size) __builtin_trap();
+  }
   // The seeds name their level MAP01; the first lump name of a mutated
   // directory is found too when it happens to be MAP01.
-  if (auto marker = findLevelMarker(directory, "MAP01")) {
-    if (auto lumps = findLevelLumps(directory, *marker)) {
-      scan(wad, MapFormat::Doom, *lumps);
-      scan(wad, MapFormat::Hexen, *lumps);
+  {
+    DirectoryWalk walk(wad, header);
+    if (findLevelMarker(walk, "MAP01")) {
+      if (auto lumps = findLevelLumps(walk, MarkerRule::Named)) {
+        scan(wad, MapFormat::Doom, *lumps);
+        scan(wad, MapFormat::Hexen, *lumps);
+      }
     }
   }
-  // Every level the all-levels mode would find, each looked up once.
+  // Every level the all-levels mode would find, the first ones scanned,
+  // with the DEHACKED lumps between them, as a run reads them.
+  DirectoryWalk walk(wad, header);
   uint32_t levels = 0;
-  for (auto marker = findNextLevel(directory, 0); marker && levels < 64; marker = findNextLevel(directory, *marker + 1)) {
-    if (*marker >= directory.size()) __builtin_trap();
-    findLevelLumps(directory, *marker);
-    ++levels;
+  for (; walk.entry(); walk.next()) {
+    if (isNamed(walk.entry(), "DEHACKED")) wad.seek(entryLump(walk.entry()).filePosition);
+    auto lumps = findLevelLumps(walk, MarkerRule::Structure);
+    if (lumps && levels++ < 4) scan(wad, MapFormat::Doom, *lumps);
   }
   return 0;
 }

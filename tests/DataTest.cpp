@@ -62,10 +62,9 @@ std::unique_ptr<veskar::DefinitionTable> shipped(const std::string& game) {
 // The types of a level of the bundled sample.
 std::set<int> sampleTypes(const std::string& level, veskar::MapFormat format) {
   veskar::ByteReader wad = readerOf(sourceDir() / "data" / "sample" / "sample.wad");
-  const veskar::Directory directory = veskar::readDirectory(wad, veskar::readWadHeader(wad));
-  auto marker = veskar::findLevelMarker(directory, level);
-  EXPECT_TRUE(marker);
-  auto things = veskar::findLevelLumps(directory, *marker);
+  veskar::DirectoryWalk walk(wad, veskar::readWadHeader(wad));
+  EXPECT_TRUE(veskar::findLevelMarker(walk, level));
+  auto things = veskar::findLevelLumps(walk, veskar::MarkerRule::Named);
   EXPECT_TRUE(things);
   wad.seek(things->things.filePosition);
   std::set<int> types;

@@ -1,5 +1,6 @@
 // Complete runs of both programs: console, status and the bytes of the files.
 #include "app/Driver.h"
+#include "app/OutputNames.h"
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 

@@ -8,8 +8,9 @@ using namespace veskartest;
 using veskar::findLevelLumps;
 using veskar::findLevelMarker;
 using veskar::LevelFormat;
+using veskar::DirectoryWalk;
 using veskar::listLumpNames;
-using veskar::readDirectory;
+using veskar::MarkerRule;
 using veskar::readWadHeader;
 
 namespace {
@@ -19,23 +20,41 @@ struct Lookup {
   std::optional<veskar::LevelLumps> things;
 };
 
-veskar::Directory directoryOf(const std::string& wadBytes) {
-  veskar::ByteReader wad = memoryWad(wadBytes);
-  return readDirectory(wad, readWadHeader(wad));
-}
-
 Lookup lookUp(const std::string& wadBytes, const std::string& storedLevelName) {
-  const veskar::Directory directory = directoryOf(wadBytes);
+  veskar::ByteReader wad = memoryWad(wadBytes);
+  DirectoryWalk walk(wad, readWadHeader(wad));
   Lookup result;
-  result.marker = findLevelMarker(directory, storedLevelName);
-  if (result.marker) result.things = findLevelLumps(directory, *result.marker);
+  if (findLevelMarker(walk, storedLevelName)) {
+    result.marker = walk.index();
+    result.things = findLevelLumps(walk, MarkerRule::Named);
+  }
   return result;
 }
 
 std::string listing(const std::string& wadBytes) {
   Capture console;
-  listLumpNames(directoryOf(wadBytes), console.get());
+  veskar::ByteReader wad = memoryWad(wadBytes);
+  DirectoryWalk walk(wad, readWadHeader(wad));
+  listLumpNames(walk, console.get());
   return console.text();
+}
+
+// The names of the entries the walk visits, and of those the levels found by
+// their structure start at.
+struct Walked {
+  std::vector<std::string> names;
+  std::vector<std::string> levels;
+};
+
+Walked walkOf(const std::string& wadBytes) {
+  veskar::ByteReader wad = memoryWad(wadBytes);
+  DirectoryWalk walk(wad, readWadHeader(wad));
+  Walked walked;
+  for (; const unsigned char* entry = walk.entry(); walk.next()) {
+    walked.names.emplace_back(veskar::entryName(entry));
+    if (findLevelLumps(walk, MarkerRule::Structure)) walked.levels.emplace_back(veskar::entryName(entry));
+  }
+  return walked;
 }
 
 // A level marker followed by `before` other lumps and then its THINGS lump.
@@ -230,17 +249,51 @@ TEST(FindLevelLumps, AMarkerDirectlyFollowedByTextmapIsAUdmfLevel) {
   EXPECT_EQ(later.things->format, LevelFormat::Doom);
 }
 
-TEST(ReadDirectory, HoldsWhatTheFileHoldsWhateverTheCount) {
+TEST(DirectoryWalk, VisitsWhatTheFileHoldsWhateverTheCount) {
   // A hostile count reads no more entries than the file holds.
-  EXPECT_EQ(directoryOf(WadBuilder().lump("ONE").lump("TWO").lumpCount(0xFFFFFFFFu).build()).size(), 2u);
+  EXPECT_EQ(walkOf(WadBuilder().lump("ONE").lump("TWO").lumpCount(0xFFFFFFFFu).build()).names.size(), 2u);
   // An entry cut short by the end of the file ends the directory.
   std::string wad = WadBuilder().lump("ONE").lump("TWO").build();
-  EXPECT_EQ(directoryOf(wad.substr(0, wad.size() - 1)).size(), 1u);
+  EXPECT_EQ(walkOf(wad.substr(0, wad.size() - 1)).names.size(), 1u);
   // Across the blocks it is read in.
   WadBuilder many;
   for (int i = 0; i < 9000; ++i) many.lump("L" + std::to_string(i), i % 2 ? "x" : "");
-  const veskar::Directory directory = directoryOf(many.build());
-  ASSERT_EQ(directory.size(), 9000u);
-  EXPECT_EQ(directory[8999].name(), "L8999");
-  EXPECT_EQ(directory[4097].lump.size, 1u);
+  const Walked walked = walkOf(many.build());
+  ASSERT_EQ(walked.names.size(), 9000u);
+  EXPECT_EQ(walked.names[8999], "L8999");
+  EXPECT_EQ(walked.names[4097], "L4097");
+}
+
+TEST(DirectoryWalk, SeesALevelsWindowAcrossTheBlocksItReads) {
+  // Markers at every position around the end of the first block of 4096
+  // entries: the THINGS lump and BEHAVIOR after each are in view.
+  for (int before = 4080; before < 4100; ++before) {
+    WadBuilder builder;
+    for (int i = 0; i < before; ++i) builder.lump("L" + std::to_string(i));
+    builder.lump("MAP01");
+    for (int i = 0; i < 9; ++i) builder.lump("A" + std::to_string(i));
+    builder.lump("THINGS", "0123456789").lump("BEHAVIOR");
+    Lookup result = lookUp(builder.build(), "MAP01");
+    ASSERT_TRUE(result.things) << before;
+    EXPECT_EQ(*result.marker, static_cast<uint32_t>(before));
+    EXPECT_EQ(result.things->format, LevelFormat::Hexen) << before;
+  }
+}
+
+TEST(DirectoryWalk, FindsLevelsByTheirStructure) {
+  // A level is an entry directly followed by THINGS or TEXTMAP, whatever its
+  // name; THINGS further on makes no level of it.
+  std::string wad = WadBuilder()
+                        .lump("START")
+                        .lump("E1M1")
+                        .lump("THINGS", "0123456789")
+                        .lump("odd")
+                        .lump("textmap", "")
+                        .lump("ENDMAP")
+                        .lump("MAP09")
+                        .lump("LINEDEFS")
+                        .lump("THINGS", "0123456789")
+                        .lump("THINGS", "0123456789")
+                        .build();
+  EXPECT_EQ(walkOf(wad).levels, (std::vector<std::string>{"E1M1", "odd", "LINEDEFS", "THINGS"}));
 }

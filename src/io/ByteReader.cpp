@@ -2,45 +2,86 @@
 
 #include <sys/stat.h>
 
-#include <utility>
-
-#include "io/Files.h"
+#include <algorithm>
+#include <cstring>
 
 namespace veskar {
 
-ByteReader::ByteReader(std::FILE* file) : file_(file), buffer_(new unsigned char[kBufferSize]) {}
-
-ByteReader::ByteReader(ByteReader&& other) noexcept { *this = std::move(other); }
-
-ByteReader& ByteReader::operator=(ByteReader&& other) noexcept {
-  if (this != &other) {
-    close();
-    file_ = std::exchange(other.file_, nullptr);
-    buffer_ = std::move(other.buffer_);
-    pos_ = std::exchange(other.pos_, 0);
-    end_ = std::exchange(other.end_, 0);
-    seekFailed_ = std::exchange(other.seekFailed_, false);
+// The open file and where it stands, so that a reader seeks only when
+// another reader (or a seek) has moved it.
+struct ByteReader::Shared {
+  std::FILE* file = nullptr;
+  uint64_t at = 0;
+  bool atKnown = false;
+  ~Shared() {
+    if (file) std::fclose(file);
   }
-  return *this;
+  // Positions the file at an absolute offset; false when it cannot.
+  bool moveTo(uint64_t offset) {
+    if (atKnown && at == offset) return true;
+    atKnown = false;
+    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+#ifdef _WIN32
+    // off_t is 32 bits there: positions past 2 GiB need the 64-bit call.
+    if (_fseeki64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
+#else
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+#endif
+    at = offset;
+    atKnown = true;
+    return true;
+  }
+  std::size_t readAt(uint64_t offset, unsigned char* dst, std::size_t n) {
+    if (!moveTo(offset)) return 0;
+    const std::size_t got = std::fread(dst, 1, n, file);
+    at += got;
+    return got;
+  }
+};
+
+ByteReader::ByteReader(std::FILE* file) {
+  if (!file) return;
+  shared_ = std::make_shared<Shared>();
+  shared_->file = file;
+  buffer_.reset(new unsigned char[kBufferSize]);
+}
+
+ByteReader ByteReader::part(uint64_t offset, uint64_t size) const {
+  ByteReader reader;
+  if (!shared_) return reader;
+  const uint64_t start = std::min(offset, limit_);
+  reader.shared_ = shared_;
+  reader.buffer_.reset(new unsigned char[kBufferSize]);
+  reader.base_ = base_ + start;
+  reader.limit_ = std::min(size, limit_ - start);
+  return reader;
+}
+
+std::size_t ByteReader::refill() {
+  pos_ = end_ = 0;
+  if (next_ >= limit_) return 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kBufferSize, limit_ - next_));
+  end_ = shared_->readAt(base_ + next_, buffer_.get(), want);
+  next_ += end_;
+  return end_;
 }
 
 std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   std::size_t got = 0;
-  if (!file_ || seekFailed_) return 0;
+  if (!shared_) return 0;
   while (got < n) {
     if (pos_ == end_ && n - got >= kBufferSize) {
       // A large read goes straight to its destination.
-      const std::size_t direct = std::fread(dst + got, 1, n - got, file_);
+      if (next_ >= limit_) break;
+      const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n - got, limit_ - next_));
+      const std::size_t direct = shared_->readAt(base_ + next_, dst + got, want);
+      next_ += direct;
       got += direct;
-      if (direct == 0) break;
+      if (direct < want) break;
       continue;
     }
-    if (pos_ == end_) {
-      pos_ = 0;
-      end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
-      if (end_ == 0) break;
-    }
-    std::size_t take = std::min(n - got, end_ - pos_);
+    if (pos_ == end_ && refill() == 0) break;
+    const std::size_t take = std::min(n - got, end_ - pos_);
     std::memcpy(dst + got, buffer_.get() + pos_, take);
     pos_ += take;
     got += take;
@@ -48,27 +89,27 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   return got;
 }
 
-uint64_t ByteReader::fileSize() const {
+void ByteReader::skip(uint64_t n) {
+  if (n <= end_ - pos_) {
+    pos_ += static_cast<std::size_t>(n);
+    return;
+  }
+  const uint64_t at = position();
+  seek(n > UINT64_MAX - at ? UINT64_MAX : at + n);
+}
+
+bool ByteReader::readFailed() const { return shared_ && std::ferror(shared_->file); }
+
+uint64_t ByteReader::size() const {
   struct stat st;
-  if (!file_ || fstat(fileno(file_), &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
+  if (!shared_ || fstat(fileno(shared_->file), &st) != 0 || st.st_size < 0) return 0;
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+  return fileSize <= base_ ? 0 : std::min(limit_, fileSize - base_);
 }
 
-void ByteReader::seek(uint32_t offset) {
-  if (!file_) return;
+void ByteReader::seek(uint64_t offset) {
   pos_ = end_ = 0;
-#ifdef _WIN32
-  // off_t is 32 bits there: positions past 2 GiB need the 64-bit call.
-  seekFailed_ = _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0;
-#else
-  seekFailed_ = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
-#endif
-}
-
-void ByteReader::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  pos_ = end_ = 0;
+  next_ = offset;
 }
 
 }  // namespace veskar

@@ -1,12 +1,14 @@
 #pragma once
 // Reading of a binary file through a buffer of its own, and little-endian
 // decoding of its fields, byte by byte, whatever the host's byte order.
+// A reader may stand for a part of a file (a WAD stored inside an archive):
+// its positions count from that part's start and it ends where the part
+// ends. Several readers may share one open file: each keeps its own
+// position and buffer, so their reads may come in any order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <string>
 
 namespace veskar {
 
@@ -21,45 +23,50 @@ inline uint32_t readLe32(const unsigned char* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// A file opened for reading in binary mode. Reads of a few bytes come from
-// the buffer, so the cost of a read does not depend on how small it is.
+inline uint64_t readLe64(const unsigned char* p) {
+  return static_cast<uint64_t>(readLe32(p)) | (static_cast<uint64_t>(readLe32(p + 4)) << 32);
+}
+
 class ByteReader {
  public:
   ByteReader() = default;
-  explicit ByteReader(std::FILE* file);  // takes ownership
-  ByteReader(ByteReader&& other) noexcept;
-  ByteReader& operator=(ByteReader&& other) noexcept;
-  ~ByteReader() { close(); }
+  explicit ByteReader(std::FILE* file);  // takes ownership; the whole file
+  ByteReader(ByteReader&& other) noexcept = default;
+  ByteReader& operator=(ByteReader&& other) noexcept = default;
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return shared_ != nullptr; }
   explicit operator bool() const { return isOpen(); }
 
-  // Exactly n bytes; false when the file ends first.
-  bool read(unsigned char* dst, std::size_t n) {
-    if (end_ - pos_ >= n) {
-      std::memcpy(dst, buffer_.get() + pos_, n);
-      pos_ += n;
-      return true;
-    }
-    return readSome(dst, n) == n;
-  }
+  // A reader of `size` bytes of the same file from `offset` (of this
+  // reader) on, as far as this reader goes.
+  ByteReader part(uint64_t offset, uint64_t size) const;
+
   // Reads what is there, up to n bytes; the rest of dst is left as it was.
   std::size_t readSome(unsigned char* dst, std::size_t n);
+  // Passes over n bytes, as a seek to the position n bytes on.
+  void skip(uint64_t n);
   // True when a read failed other than by reaching the end of the file.
-  bool readFailed() const { return file_ && std::ferror(file_); }
-  // The file's size in bytes, as the system tells it (0 when it cannot).
-  uint64_t fileSize() const;
-  // Positions at an absolute unsigned 32-bit offset (WADs up to 4 GiB).
-  void seek(uint32_t offset);
-  void close();
+  bool readFailed() const;
+  // The size in bytes, as far as the file holds it (0 when it cannot tell).
+  uint64_t size() const;
+  // Positions at an offset from the start; past the end every read fails.
+  void seek(uint64_t offset);
+  // The offset of the next byte a read gives.
+  uint64_t position() const { return next_ - (end_ - pos_); }
+  void close() { *this = ByteReader(); }
 
  private:
+  struct Shared;
+  std::size_t refill();
+
   static constexpr std::size_t kBufferSize = 1 << 16;
-  std::FILE* file_ = nullptr;
+  std::shared_ptr<Shared> shared_;
   std::unique_ptr<unsigned char[]> buffer_;
+  uint64_t base_ = 0;           // where the part starts in the file
+  uint64_t limit_ = UINT64_MAX;  // its size
+  uint64_t next_ = 0;           // the offset of the byte after the buffer's end
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  bool seekFailed_ = false;  // then every later read fails
 };
 
 }  // namespace veskar

@@ -25,6 +25,14 @@ std::string formatV(const char* fmt, va_list args) {
   return text;
 }
 
+std::string formatString(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = formatV(fmt, args);
+  va_end(args);
+  return text;
+}
+
 std::string fixed2(double v) {
   // A double's integer part has at most 309 digits.
   char text[320];

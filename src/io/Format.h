@@ -10,6 +10,7 @@
 namespace veskar {
 
 std::string formatV(const char* fmt, va_list args);
+std::string formatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The exact value of v rounded to two decimals, an exact half to the even
 // digit, "-" when v is negative (as "%.2f" does), never locale-dependent.

@@ -238,8 +238,9 @@ inline std::size_t formatThingLine(char* out, const IndexColumn& index, const Ma
 constexpr std::size_t kThingLineMax = 112;
 
 // Writes the listing head and one line per thing of the source, and tallies
-// the things that count. False at the listing's first failed write, which
-// ends the scan: nothing more is read or formatted.
+// the things that count into the tally, emptied first. False at the
+// listing's first failed write, which ends the scan: nothing more is read or
+// formatted.
 // The source is a RecordSource or a KeptThingSource: anything whose next()
 // gives the things in order.
 void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument);
@@ -247,6 +248,7 @@ void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_
 template <typename Source>
 bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
                 TypeTally& tally) {
+  tally.clear();
   writeListingHead(listing, wadPath, levelArgument);
   MapThing thing;
   const char* const table = listingFieldTable();

@@ -1,0 +1,76 @@
+#include "app/Help.h"
+
+#include "app/Status.h"
+#include "io/Console.h"
+
+namespace veskar {
+
+namespace {
+
+// The lines of the help that differ between the two programs.
+struct ProgramHelp {
+  const char* name;
+  const char* formats[2];  // the map formats it reads
+  const char* table;       // its built-in definitions
+  const char* patches[2];  // what it does with DEHACKED patches, and friends
+};
+
+constexpr ProgramHelp kDoomHelp{
+    "veskar",
+    {"veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF",
+     "(a TEXTMAP lump); veskarhx reads the Hexen map format."},
+    "Doom",
+    {"A DEHACKED lump in the WAD, or the .deh file beside it, revalues the monsters",
+     "it changes or adds. Friendly monsters are listed but not counted."}};
+constexpr ProgramHelp kHexenHelp{
+    "veskarhx",
+    {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
+     "TEXTMAP lump); veskar reads the Doom map format."},
+    "Hexen",
+    {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
+     "listed but not counted."}};
+
+// What the usage lines leave out, each program of its own.
+void writeHelp(MapFormat format, std::FILE* console) {
+  const ProgramHelp& help = format == MapFormat::Doom ? kDoomHelp : kHexenHelp;
+  // The modes and options as the usage lines show them.
+  consoleLine(console, "VESKAR wadfile /A        (for every level of wadfile: each level's files,");
+  consoleLine(console, "                          then all-levels.sum, all-levels.csv and .html)");
+  consoleLine(console, "VESKAR --version         (for the version; --help, -h or /? for this help)\n");
+  consoleLine(console, "Each level writes thingdat.txt (every thing), LEVEL.txt (the report) and");
+  consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
+  for (const char* line : help.formats) consoleLine(console, line);
+  consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
+  consolePrint(console, "built-in %s definitions are used.\n", help.table);
+  for (const char* line : help.patches) consoleLine(console, line);
+  consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
+  consoleLine(console, "file or the console could not be written.");
+  consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);
+}
+
+}  // namespace
+
+void writeUsage(std::FILE* console) {
+  for (const char* line : {"Syntax:\n", "VESKAR wadfile level     (for info on that level)",
+                           "VESKAR wadfile /L        (for names of entries in wadfile)\n",
+                           "Examples:\n", "VESKAR c:\\doom2\\doom2.wad map04",
+                           "VESKAR c:\\doom\\doom.wad e3m7",
+                           "VESKAR c:\\doom\\wads\\mywad.wad /L\n\n"}) {
+    consoleLine(console, line);
+  }
+}
+
+std::optional<int> answerQuestion(MapFormat format, std::string_view argument, std::FILE* console) {
+  if (argument == "--help" || argument == "-h" || argument == "/?") {
+    writeUsage(console);
+    writeHelp(format, console);
+    return kStatusDone;
+  }
+  if (argument == "--version") {
+    consolePrint(console, "%s %s\n", format == MapFormat::Doom ? "veskar" : "veskarhx", VESKAR_VERSION);
+    return kStatusDone;
+  }
+  return std::nullopt;
+}
+
+}  // namespace veskar

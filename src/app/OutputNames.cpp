@@ -1,0 +1,34 @@
+#include "app/OutputNames.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "io/Ascii.h"
+
+namespace veskar {
+
+namespace {
+
+// A device name of Windows, in any case: such a name is no file there.
+bool isDeviceName(std::string_view part) {
+  const std::string upper = upperCased(part);
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+         isDigit(static_cast<unsigned char>(upper[3]));
+}
+
+}  // namespace
+
+std::string outputFileName(const std::string& storedLevelName, const char* extension) {
+  std::string name = storedLevelName + extension;
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("/\\:<>\"|?*").find(c) != std::string_view::npos) {
+      c = '_';
+    }
+  }
+  const std::size_t stem = std::min(name.find('.'), name.size());
+  if (isDeviceName(std::string_view(name).substr(0, stem))) name.replace(stem, 0, 1, '_');
+  return name;
+}
+
+}  // namespace veskar

@@ -1,0 +1,10 @@
+#pragma once
+// The exit statuses of a run.
+
+namespace veskar {
+
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusWriteFailed = 255;
+
+}  // namespace veskar

@@ -1,0 +1,76 @@
+#include "input/Input.h"
+
+#include "input/PatchFile.h"
+#include "io/Format.h"
+
+namespace veskar {
+
+bool openInput(Input& input, const std::string& path) {
+  input.path = path;
+  InputFile file = openForReading(path);
+  if (!file) return false;
+  input.identity = identityOf(file.get());
+  input.wad.reader = ByteReader(file.release());
+  return true;
+}
+
+std::string readInput(Input& input) {
+  input.wad.header = readWadHeader(input.wad.reader);
+  if (input.wad.header.kind == FileKind::Wad) return "";
+  if (input.wad.header.kind == FileKind::Zip) {
+    return formatString("%s is a ZIP archive (a PK3): unpack the WAD files it holds and name one of them\n\n",
+                        input.path.c_str());
+  }
+  return formatString("%s is not a WAD file\n\n", input.path.c_str());
+}
+
+void listInput(Input& input, std::FILE* console) {
+  DirectoryWalk walk(input.wad.reader, input.wad.header);
+  listLumpNames(walk, console);
+}
+
+FoundLevel findLevel(Input& input, std::string_view storedLevelName) {
+  FoundLevel found;
+  DirectoryWalk walk(input.wad.reader, input.wad.header);
+  if (findLevelMarker(walk, storedLevelName)) {
+    found.wad = &input.wad;
+    found.lumps = findLevelLumps(walk, MarkerRule::Named);
+  }
+  return found;
+}
+
+int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
+  DirectoryWalk walk(input.wad.reader, input.wad.header);
+  for (; walk.entry(); walk.next()) {
+    LevelInInput level;
+    level.lumps = findLevelLumps(walk, MarkerRule::Structure);
+    if (!level.lumps) continue;
+    const std::string name(entryName(walk.entry()));
+    level.name = name;
+    level.wad = &input.wad;
+    if (int status = visit(level)) return status;
+  }
+  return 0;
+}
+
+PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {
+  PatchesRead read;
+  forEachLumpNamed(input.wad, "DEHACKED", [&](const LumpEntry& lump) {
+    read.any = true;
+    input.wad.reader.seek(lump.filePosition);
+    feed(input.wad.reader, lump.size);
+  });
+  if (read.any) return read;
+  const std::optional<std::string> file = patchFileBeside(input.path);
+  if (!file) return read;
+  read.any = true;
+  read.filePath = *file;
+  InputFile in = openForReading(*file);
+  if (in) read.fileIdentity = identityOf(in.get());
+  ByteReader reader(in.release());
+  if (reader) feed(reader, UINT64_MAX);
+  if (!reader || reader.readFailed()) read.error = formatString("Input File Open Error: %s\n\n", file->c_str());
+  return read;
+}
+
+}  // namespace veskar

@@ -1,0 +1,72 @@
+#pragma once
+// The run's input: a WAD file, or a PK3 (ZIP) archive whose WADs hold the
+// levels. It hands out WADs, with their directories and lumps, and the
+// patches that come with them. It knows nothing of the outputs: what it has
+// to say (a refusal, an entry that cannot be read) it returns as the
+// console text, for the driver to print where the run says it.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "io/ByteReader.h"
+#include "io/Files.h"
+#include "wad/Wad.h"
+
+namespace veskar {
+
+struct Input {
+  std::string path;                      // as typed
+  std::optional<FileIdentity> identity;  // the file, which no output may lead to
+  Wad wad;                               // a WAD file: the file itself
+};
+
+// Opens the file for reading; false when it cannot be opened (D11: only a
+// regular file is opened).
+bool openInput(Input& input, const std::string& path);
+
+// Reads what the opened file is. Empty when it is read as an input;
+// otherwise the console text of its refusal (not a WAD file, an archive that
+// cannot be read).
+std::string readInput(Input& input);
+
+// "/L": one console line per lump of a WAD file, per entry of an archive.
+void listInput(Input& input, std::FILE* console);
+
+// One level, looked up by its stored name.
+struct FoundLevel {
+  Wad* wad = nullptr;               // the WAD that holds it; null: not found
+  std::optional<LevelLumps> lumps;  // none: no THINGS lump in its window
+  std::string entryName;            // the archive entry it is read from
+  std::string error;                // an entry that cannot be read: the message
+};
+FoundLevel findLevel(Input& input, std::string_view storedLevelName);
+
+// A level as the all-levels run finds it, or an entry in its place that
+// cannot be read.
+struct LevelInInput {
+  std::string_view name;            // the level's name as stored; empty: no level
+  std::string_view entryName;       // the archive entry it is read from
+  Wad* wad = nullptr;               // null when its entry cannot be read
+  std::optional<LevelLumps> lumps;  // none: no THINGS lump in its window
+  std::string_view error;           // the message of an entry that cannot be read
+};
+// Calls visit for every level in order; a status other than 0 from visit
+// ends the walk and is returned. Returns 0 otherwise.
+int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
+
+// The patches of the input: the bytes of each, in order.
+struct PatchesRead {
+  bool any = false;
+  std::string filePath;  // the file beside the input, when that was read
+  std::optional<FileIdentity> fileIdentity;
+  std::string error;     // a patch that cannot be read: the message
+};
+// Calls feed(reader, size) for each patch, the reader at its first byte, the
+// size as far as its lump or file goes (a file: UINT64_MAX).
+PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed);
+
+}  // namespace veskar
