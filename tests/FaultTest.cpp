@@ -102,8 +102,10 @@ TEST_P(FaultTest, WadsThatCannotBeRead) {
 // before any output file is touched.
 TEST_P(FaultTest, FilesThatAreNoWads) {
   const std::string notWad = kBannerLine + "Opened file: level.wad\n\nlevel.wad is not a WAD file\n\n";
-  const std::string zip = kBannerLine + "Opened file: level.wad\n\nlevel.wad is a ZIP archive (a PK3): unpack the "
-                                        "WAD files it holds and name one of them\n\n";
+  // A ZIP archive is read as a PK3: this one, a WAD behind ZIP's first
+  // bytes, has no central directory.
+  const std::string zip = kBannerLine + "Opened file: level.wad\n\nlevel.wad is a ZIP archive that cannot be read: "
+                                        "it has no end of central directory record\n\n";
   const std::string wad = levelBytes(thing(1, 2, 3, 3004, 7));
   struct Case {
     const char* kind;

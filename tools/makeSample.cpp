@@ -5,10 +5,14 @@
 // Doom map format for the WAD's DEHACKED patch: a tougher Revenant, a
 // friendly Arachnotron, a new monster on type 3500 and a friendly Baron
 // placed with the friend flag. The patch changes no type the other levels
-// place.
+// place. The same sample as a PK3 is each level as a WAD of its own under
+// maps/ and the patch as a root file: --pk3-files writes those files, which
+// the build puts into a ZIP archive.
 //
 //   makeSample OUTPUT.wad
+//   makeSample --pk3-files FOLDER
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,11 +115,32 @@ void addLevel(WadBuilder& wad, const std::string& marker, const std::string& thi
   if (hexen) wad.lump("BEHAVIOR");
 }
 
+
+bool writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.string().c_str(), "wb");
+  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "makeSample: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+// The files of the PK3: maps/MAPnn.wad and dehacked.deh.
+bool writePk3Files(const std::string& wad, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder / "maps", error);
+  for (const veskartest::Lump& level : veskartest::splitLevels(wad).levels) {
+    if (!writeBytes(folder / "maps" / (level.name + ".wad"), level.data)) return false;
+  }
+  return writeBytes(folder / "dehacked.deh", kPatch);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: makeSample OUTPUT.wad\n");
+  const bool pk3 = argc == 3 && std::string(argv[1]) == "--pk3-files";
+  if (argc != 2 && !pk3) {
+    std::fprintf(stderr, "usage: makeSample OUTPUT.wad\n       makeSample --pk3-files FOLDER\n");
     return 2;
   }
   WadBuilder wad;
@@ -124,11 +149,7 @@ int main(int argc, char** argv) {
   wad.lump("MAP03").lump("TEXTMAP", veskartest::textmapOf(doomThings(kDoomLevel), false)).lump("ENDMAP");
   addLevel(wad, "MAP04", doomThings(kPatchedLevel), false);
   wad.lump("DEHACKED", kPatch);
-  std::string bytes = wad.build();
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
-    std::fprintf(stderr, "makeSample: cannot write %s\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  const std::string bytes = wad.build();
+  if (pk3) return writePk3Files(bytes, argv[2]) ? 0 : 1;
+  return writeBytes(argv[1], bytes) ? 0 : 1;
 }

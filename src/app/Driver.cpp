@@ -178,7 +178,7 @@ int readPatches(RunContext& run) {
   });
   run.outputs.protect(read.fileIdentity, read.filePath);
   if (!read.error.empty()) {
-    consolePrint(run.console, "%s", read.error.c_str());
+    consoleText(run.console, read.error);
     return kStatusFailed;
   }
   if (!table) return kStatusDone;
@@ -202,14 +202,14 @@ int analyseLevel(RunContext& run, const std::string& levelArgument) {
   LevelNames names = levelNames(levelArgument, levelArgument.substr(0, 8));
   FoundLevel found = findLevel(run.input, names.stored);
   if (!found.error.empty()) {
-    consolePrint(run.console, "%s", found.error.c_str());
+    consoleText(run.console, found.error);
     return kStatusFailed;
   }
   if (!found.wad) {
     consolePrint(run.console, "Entry %s not found\n\n", names.stored.c_str());
     return kStatusFailed;
   }
-  if (!found.entryName.empty()) consolePrint(run.console, "Reading %s\n\n", found.entryName.c_str());
+  if (!found.entryName.empty()) consoleText(run.console, "Reading " + found.entryName + "\n\n");
   consoleLine(run.console, "Level Address Found");
   if (!found.lumps) {
     consolePrint(run.console, "THINGS entry not found in %s\n\n", names.stored.c_str());
@@ -256,8 +256,8 @@ struct AllLevels {
 // its lump lookup on; a level error skips it. A status other than 0 ends the
 // run.
 int analyseFoundLevel(RunContext& run, AllLevels& seen, const LevelInInput& found) {
-  if (found.name.empty()) {  // an entry that holds levels cannot be read
-    consolePrint(run.console, "%.*s", static_cast<int>(found.error.size()), found.error.data());
+  if (found.unreadableWad) {
+    consoleText(run.console, found.error);
     seen.anySkipped = true;
     return kStatusDone;
   }
@@ -273,12 +273,10 @@ int analyseFoundLevel(RunContext& run, AllLevels& seen, const LevelInInput& foun
     seen.anySkipped = true;
     return kStatusDone;
   }
-  if (!found.entryName.empty()) {
-    consolePrint(run.console, "Reading %.*s\n", static_cast<int>(found.entryName.size()), found.entryName.data());
-  }
+  if (!found.entryName.empty()) consoleText(run.console, "Reading " + std::string(found.entryName) + "\n");
   if (!found.error.empty() || !found.lumps) {
     if (!found.error.empty()) {
-      consolePrint(run.console, "%.*s", static_cast<int>(found.error.size()), found.error.data());
+      consoleText(run.console, found.error);
     } else {
       consolePrint(run.console, "THINGS entry not found in %s\n\n", name.c_str());
     }
@@ -326,7 +324,7 @@ int openTheInput(RunContext& run, const std::string& path) {
   consolePrint(run.console, "Opened file: %s\n\n", path.c_str());
   const std::string refusal = readInput(run.input);
   if (refusal.empty()) return kStatusDone;
-  consolePrint(run.console, "%s", refusal.c_str());
+  consoleText(run.console, refusal);
   return kStatusFailed;
 }
 

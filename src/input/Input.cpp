@@ -1,9 +1,13 @@
 #include "input/Input.h"
 
+#include "input/Archive.h"
 #include "input/PatchFile.h"
 #include "io/Format.h"
 
 namespace veskar {
+
+Input::Input() = default;
+Input::~Input() = default;
 
 bool openInput(Input& input, const std::string& path) {
   input.path = path;
@@ -17,19 +21,18 @@ bool openInput(Input& input, const std::string& path) {
 std::string readInput(Input& input) {
   input.wad.header = readWadHeader(input.wad.reader);
   if (input.wad.header.kind == FileKind::Wad) return "";
-  if (input.wad.header.kind == FileKind::Zip) {
-    return formatString("%s is a ZIP archive (a PK3): unpack the WAD files it holds and name one of them\n\n",
-                        input.path.c_str());
-  }
+  if (input.wad.header.kind == FileKind::Zip) return readArchive(input);
   return formatString("%s is not a WAD file\n\n", input.path.c_str());
 }
 
 void listInput(Input& input, std::FILE* console) {
+  if (input.archive) return listArchive(input, console);
   DirectoryWalk walk(input.wad.reader, input.wad.header);
   listLumpNames(walk, console);
 }
 
 FoundLevel findLevel(Input& input, std::string_view storedLevelName) {
+  if (input.archive) return findArchiveLevel(input, storedLevelName);
   FoundLevel found;
   DirectoryWalk walk(input.wad.reader, input.wad.header);
   if (findLevelMarker(walk, storedLevelName)) {
@@ -40,6 +43,7 @@ FoundLevel findLevel(Input& input, std::string_view storedLevelName) {
 }
 
 int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
+  if (input.archive) return forEachArchiveLevel(input, visit);
   DirectoryWalk walk(input.wad.reader, input.wad.header);
   for (; walk.entry(); walk.next()) {
     LevelInInput level;
@@ -55,12 +59,16 @@ int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& vi
 
 PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {
   PatchesRead read;
-  forEachLumpNamed(input.wad, "DEHACKED", [&](const LumpEntry& lump) {
-    read.any = true;
-    input.wad.reader.seek(lump.filePosition);
-    feed(input.wad.reader, lump.size);
-  });
-  if (read.any) return read;
+  if (input.archive) {
+    read = forEachArchivePatch(input, feed);
+  } else {
+    forEachLumpNamed(input.wad, "DEHACKED", [&](const LumpEntry& lump) {
+      read.any = true;
+      input.wad.reader.seek(lump.filePosition);
+      feed(input.wad.reader, lump.size);
+    });
+  }
+  if (read.any || !read.error.empty()) return read;
   const std::optional<std::string> file = patchFileBeside(input.path);
   if (!file) return read;
   read.any = true;

@@ -18,19 +18,28 @@
 
 namespace veskar {
 
+struct Archive;
+
 struct Input {
+  Input();
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
   std::string path;                      // as typed
   std::optional<FileIdentity> identity;  // the file, which no output may lead to
   Wad wad;                               // a WAD file: the file itself
+  std::unique_ptr<Archive> archive;      // an archive: the WADs inside it
 };
 
 // Opens the file for reading; false when it cannot be opened (D11: only a
 // regular file is opened).
 bool openInput(Input& input, const std::string& path);
 
-// Reads what the opened file is. Empty when it is read as an input;
-// otherwise the console text of its refusal (not a WAD file, an archive that
-// cannot be read).
+// Reads what the opened file is: a WAD file, or an archive whose central
+// directory is read. Empty when it is read as an input; otherwise the
+// console text of its refusal (not a WAD file, an archive that cannot be
+// read).
 std::string readInput(Input& input);
 
 // "/L": one console line per lump of a WAD file, per entry of an archive.
@@ -45,20 +54,23 @@ struct FoundLevel {
 };
 FoundLevel findLevel(Input& input, std::string_view storedLevelName);
 
-// A level as the all-levels run finds it, or an entry in its place that
-// cannot be read.
+// A level as the all-levels run finds it, or an archive's WAD in the place
+// of its levels that cannot be read.
 struct LevelInInput {
-  std::string_view name;            // the level's name as stored; empty: no level
+  std::string_view name;            // the level's name as stored
   std::string_view entryName;       // the archive entry it is read from
   Wad* wad = nullptr;               // null when its entry cannot be read
   std::optional<LevelLumps> lumps;  // none: no THINGS lump in its window
   std::string_view error;           // the message of an entry that cannot be read
+  bool unreadableWad = false;       // no level: a WAD whose levels are unknown
 };
 // Calls visit for every level in order; a status other than 0 from visit
 // ends the walk and is returned. Returns 0 otherwise.
 int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
 
-// The patches of the input: the bytes of each, in order.
+// The patches of the input, in order: the DEHACKED lumps of a WAD file; the
+// root DEHACKED files and the root WADs' DEHACKED lumps of an archive; when
+// there is none, the patch file beside the input.
 struct PatchesRead {
   bool any = false;
   std::string filePath;  // the file beside the input, when that was read

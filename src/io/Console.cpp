@@ -12,6 +12,11 @@ void consolePrint(std::FILE* console, const char* fmt, ...) {
   std::fflush(console);
 }
 
+void consoleText(std::FILE* console, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), console);
+  std::fflush(console);
+}
+
 void consoleLine(std::FILE* console, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), console);
   std::fputc('\n', console);

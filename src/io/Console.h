@@ -11,6 +11,9 @@ namespace veskar {
 // Formatted output, printf-style, nothing added.
 void consolePrint(std::FILE* console, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// The text as it is, whatever bytes it holds.
+void consoleText(std::FILE* console, std::string_view text);
+
 // The text and one line end.
 void consoleLine(std::FILE* console, std::string_view text);
 

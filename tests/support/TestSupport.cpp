@@ -239,6 +239,7 @@ std::string veskarPath() { return VESKAR_BIN; }
 std::string veskarhxPath() { return VESKARHX_BIN; }
 std::string makeSamplePath() { return MAKE_SAMPLE_BIN; }
 std::filesystem::path sourceDir() { return VESKAR_SOURCE_DIR; }
+std::filesystem::path buildDir() { return VESKAR_BINARY_DIR; }
 
 std::string dos(const std::string& text) {
   std::string out;

@@ -57,6 +57,8 @@ std::string veskarPath();
 std::string veskarhxPath();
 std::string makeSamplePath();
 std::filesystem::path sourceDir();
+// The build tree: what the build makes besides the programs (sample.pk3).
+std::filesystem::path buildDir();
 
 // Text with every "\n" as CR LF, as the output files hold it.
 std::string dos(const std::string& text);

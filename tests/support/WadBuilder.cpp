@@ -121,16 +121,16 @@ std::string textmapOf(const std::string& things, bool hexen) {
   return out;
 }
 
-std::string convertToUdmf(const std::string& wad, bool hexen) {
-  static const std::set<std::string> kMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                   "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP",
-                                                   "BEHAVIOR", "SCRIPTS"};
+namespace {
+
+const std::set<std::string> kMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
+                                         "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
+
+}  // namespace
+
+std::vector<Lump> readLumps(const std::string& wad) {
   const uint32_t count = le32At(wad, 4);
   const uint32_t directory = le32At(wad, 8);
-  struct Lump {
-    std::string name;
-    std::string data;
-  };
   std::vector<Lump> lumps;
   for (uint32_t i = 0; i < count; ++i) {
     const std::size_t at = directory + 16 * static_cast<std::size_t>(i);
@@ -138,6 +138,36 @@ std::string convertToUdmf(const std::string& wad, bool hexen) {
     name = name.substr(0, name.find('\0'));
     lumps.push_back({name, wad.substr(le32At(wad, at), le32At(wad, at + 4))});
   }
+  return lumps;
+}
+
+SplitWad splitLevels(const std::string& wad) {
+  const std::vector<Lump> lumps = readLumps(wad);
+  SplitWad split;
+  WadBuilder rest;
+  for (std::size_t i = 0; i < lumps.size(); ++i) {
+    const bool binary = i + 1 < lumps.size() && lumps[i + 1].name == "THINGS";
+    const bool udmf = i + 1 < lumps.size() && lumps[i + 1].name == "TEXTMAP";
+    if (!binary && !udmf) {
+      rest.lump(lumps[i].name, lumps[i].data);
+      continue;
+    }
+    const std::string marker = lumps[i].name;
+    WadBuilder level;
+    level.lump(marker, lumps[i].data);
+    for (bool ended = false; !ended && i + 1 < lumps.size() && (udmf || kMapLumps.count(lumps[i + 1].name));) {
+      ++i;
+      level.lump(lumps[i].name, lumps[i].data);
+      ended = udmf && lumps[i].name == "ENDMAP";
+    }
+    split.levels.push_back({marker, level.build()});
+  }
+  split.rest = rest.build();
+  return split;
+}
+
+std::string convertToUdmf(const std::string& wad, bool hexen) {
+  const std::vector<Lump> lumps = readLumps(wad);
   WadBuilder out;
   for (std::size_t i = 0; i < lumps.size(); ++i) {
     if (i + 1 < lumps.size() && lumps[i + 1].name == "THINGS") {

@@ -30,6 +30,23 @@ std::string textmapOf(const std::string& things, bool hexen);
 // ENDMAP; every other lump stays as it is.
 std::string convertToUdmf(const std::string& wad, bool hexen);
 
+struct Lump {
+  std::string name;  // up to its first zero byte
+  std::string data;
+};
+
+// The lumps of a whole WAD, in directory order.
+std::vector<Lump> readLumps(const std::string& wad);
+
+// A WAD's levels (each entry directly followed by THINGS or TEXTMAP, with the
+// map lumps after it) each as a WAD of its own, named by its marker, and the
+// other lumps as one more WAD.
+struct SplitWad {
+  std::vector<Lump> levels;
+  std::string rest;
+};
+SplitWad splitLevels(const std::string& wad);
+
 class WadBuilder {
  public:
   // A lump with data; the name is stored as given, up to 8 bytes.

@@ -1,0 +1,223 @@
+#include "input/Archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "io/Ascii.h"
+#include "io/Format.h"
+
+namespace veskar {
+
+namespace {
+
+bool isWadName(std::string_view name) {
+  return name.size() >= 4 && equalsUpperCased(name.substr(name.size() - 4), ".WAD");
+}
+
+// NAME of an entry maps/NAME.wad (NAME at most 8 bytes), or none.
+std::optional<std::string_view> mapWadLevel(std::string_view name) {
+  if (name.size() < 9 || !equalsUpperCased(name.substr(0, 5), "MAPS/") || !isWadName(name)) return std::nullopt;
+  const std::string_view level = name.substr(5, name.size() - 9);
+  if (level.size() > kLumpNameChars || level.find('/') != std::string_view::npos) return std::nullopt;
+  return level;
+}
+
+bool isRootWad(std::string_view name) { return name.find('/') == std::string_view::npos && isWadName(name); }
+
+// DEHACKED, dehacked.txt, DEHACKED.deh: a root entry named DEHACKED up to its
+// first ".". A WAD of that name is a WAD.
+bool isRootPatch(std::string_view name) {
+  return name.find('/') == std::string_view::npos && !isWadName(name) &&
+         equalsUpperCased(name.substr(0, name.find('.')), "DEHACKED");
+}
+
+// Names in order of their bytes after upper-casing.
+bool byName(const ZipEntry& a, const ZipEntry& b) {
+  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [](char x, char y) {
+    return static_cast<unsigned char>(upperAscii(x)) < static_cast<unsigned char>(upperAscii(y));
+  });
+}
+
+std::string entryError(const Input& input, const ZipEntry& entry, const std::string& reason) {
+  return entry.name + " in " + input.path + " cannot be read: " + reason + "\n\n";
+}
+
+// An entry read in full as a WAD; `isWad` false when it is none (D22's test).
+struct EntryWad {
+  Wad wad;
+  std::string error;  // the message when it cannot be read
+  bool isWad = false;
+};
+
+EntryWad openEntryWad(const Input& input, const ZipEntry& entry) {
+  EntryWad opened;
+  EntryData data = readEntry(input.archive->file, entry);
+  if (!data.error.empty()) {
+    opened.error = entryError(input, entry, data.error);
+    return opened;
+  }
+  opened.wad.reader = std::move(data.reader);
+  opened.wad.header = readWadHeader(opened.wad.reader);
+  opened.isWad = opened.wad.header.kind == FileKind::Wad;
+  return opened;
+}
+
+// A map WAD's level: its first directory entry is the marker, whatever its
+// name. False when it has no entry.
+bool mapWadLumps(Wad& wad, std::optional<LevelLumps>& lumps) {
+  DirectoryWalk walk(wad.reader, wad.header);
+  if (!walk.entry()) return false;
+  lumps = findLevelLumps(walk, MarkerRule::Named);
+  return true;
+}
+
+}  // namespace
+
+std::string readArchive(Input& input) {
+  input.archive = std::make_unique<Archive>();
+  Archive& archive = *input.archive;
+  archive.file = input.wad.reader.part(0, UINT64_MAX);
+  if (const char* error = readCentralDirectory(archive.file, archive.directory)) {
+    return formatString("%s is a ZIP archive that cannot be read: %s\n\n", input.path.c_str(), error);
+  }
+  ZipEntries entries(archive.file, archive.directory);
+  for (ZipEntry entry; entries.next(entry);) {
+    if (entry.isFolder()) continue;
+    if (mapWadLevel(entry.name)) {
+      archive.mapWads.push_back(std::move(entry));
+    } else if (isRootWad(entry.name) || isRootPatch(entry.name)) {
+      archive.rootEntries.push_back(std::move(entry));
+    }
+  }
+  std::stable_sort(archive.mapWads.begin(), archive.mapWads.end(), byName);
+  std::stable_sort(archive.rootEntries.begin(), archive.rootEntries.end(), byName);
+  return "";
+}
+
+void listArchive(Input& input, std::FILE* console) {
+  // Lines are gathered into blocks, as a WAD's lump names are.
+  std::string lines;
+  ZipEntries entries(input.archive->file, input.archive->directory);
+  for (ZipEntry entry; entries.next(entry);) {
+    lines += entry.name;
+    lines += '\n';
+    if (lines.size() >= (1 << 15)) {
+      std::fwrite(lines.data(), 1, lines.size(), console);
+      lines.clear();
+    }
+  }
+  std::fwrite(lines.data(), 1, lines.size(), console);
+}
+
+FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
+  Archive& archive = *input.archive;
+  FoundLevel found;
+  auto use = [&](EntryWad& opened, const ZipEntry& entry) {
+    archive.openWad = std::move(opened.wad);
+    found.wad = &archive.openWad;
+    found.entryName = entry.name;
+  };
+  for (const ZipEntry& entry : archive.mapWads) {
+    if (!equalsUpperCased(*mapWadLevel(entry.name), storedLevelName)) continue;
+    EntryWad opened = openEntryWad(input, entry);
+    if (!opened.error.empty()) {
+      found.error = opened.error;
+      return found;
+    }
+    if (opened.isWad && mapWadLumps(opened.wad, found.lumps)) {
+      use(opened, entry);
+      return found;
+    }
+  }
+  // Each root WAD as a WAD file is searched; one that cannot be read might
+  // hold the level, so the search ends there.
+  for (const ZipEntry& entry : archive.rootEntries) {
+    if (!isRootWad(entry.name)) continue;
+    EntryWad opened = openEntryWad(input, entry);
+    if (!opened.error.empty()) {
+      found.error = opened.error;
+      return found;
+    }
+    if (!opened.isWad) continue;
+    DirectoryWalk walk(opened.wad.reader, opened.wad.header);
+    if (findLevelMarker(walk, storedLevelName)) {
+      found.lumps = findLevelLumps(walk, MarkerRule::Named);
+      use(opened, entry);
+      return found;
+    }
+  }
+  return found;
+}
+
+int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
+  Archive& archive = *input.archive;
+  for (const ZipEntry& entry : archive.mapWads) {
+    EntryWad opened = openEntryWad(input, entry);
+    LevelInInput level;
+    level.name = *mapWadLevel(entry.name);
+    level.entryName = entry.name;
+    if (!opened.error.empty()) {
+      level.error = opened.error;  // still a level, which is skipped
+    } else if (!opened.isWad || !mapWadLumps(opened.wad, level.lumps)) {
+      continue;
+    } else {
+      level.wad = &opened.wad;
+    }
+    if (int status = visit(level)) return status;
+  }
+  for (const ZipEntry& entry : archive.rootEntries) {
+    if (!isRootWad(entry.name)) continue;
+    EntryWad opened = openEntryWad(input, entry);
+    if (!opened.error.empty()) {
+      LevelInInput unreadable;
+      unreadable.unreadableWad = true;
+      unreadable.error = opened.error;
+      if (int status = visit(unreadable)) return status;
+      continue;
+    }
+    if (!opened.isWad) continue;
+    DirectoryWalk walk(opened.wad.reader, opened.wad.header);
+    for (; walk.entry(); walk.next()) {
+      LevelInInput level;
+      level.lumps = findLevelLumps(walk, MarkerRule::Structure);
+      if (!level.lumps) continue;
+      const std::string name(entryName(walk.entry()));
+      level.name = name;
+      level.entryName = entry.name;
+      level.wad = &opened.wad;
+      if (int status = visit(level)) return status;
+    }
+  }
+  return 0;
+}
+
+PatchesRead forEachArchivePatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {
+  PatchesRead read;
+  for (const ZipEntry& entry : input.archive->rootEntries) {
+    if (isRootPatch(entry.name)) {
+      EntryData data = readEntry(input.archive->file, entry);
+      if (!data.error.empty()) {
+        read.error = entryError(input, entry, data.error);
+        return read;
+      }
+      read.any = true;
+      feed(data.reader, entry.size);
+      continue;
+    }
+    EntryWad opened = openEntryWad(input, entry);
+    if (!opened.error.empty()) {
+      read.error = opened.error;
+      return read;
+    }
+    if (!opened.isWad) continue;
+    forEachLumpNamed(opened.wad, "DEHACKED", [&](const LumpEntry& lump) {
+      read.any = true;
+      opened.wad.reader.seek(lump.filePosition);
+      feed(opened.wad.reader, lump.size);
+    });
+  }
+  return read;
+}
+
+}  // namespace veskar

@@ -1,0 +1,36 @@
+#pragma once
+// A PK3 (ZIP) archive as the run's input: its levels are WADs inside it,
+// one level each as maps/NAME.wad or whole WADs at its root, and its
+// DEHACKED patches are files at its root or lumps of its root WADs. Entry
+// names are compared without regard to the case of a to z. Used through
+// input/Input.h.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/Input.h"
+#include "zip/Zip.h"
+
+namespace veskar {
+
+struct Archive {
+  ByteReader file;
+  CentralDirectory directory;
+  std::vector<ZipEntry> mapWads;      // maps/NAME.wad, in the order of their names
+  std::vector<ZipEntry> rootEntries;  // the root's WADs and DEHACKED files, in the order of their names
+  Wad openWad;                        // the WAD of the level a one-level run analyses
+};
+
+// Reads the archive's central directory; the refusal's console text when it
+// cannot be read, else empty.
+std::string readArchive(Input& input);
+
+void listArchive(Input& input, std::FILE* console);
+FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName);
+int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
+// The patches inside the archive; `any` tells whether there was one.
+PatchesRead forEachArchivePatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed);
+
+}  // namespace veskar

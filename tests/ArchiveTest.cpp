@@ -1,0 +1,433 @@
+// PK3 (ZIP) archives as the programs' input: levels under maps/ and in root
+// WADs, every mode, the patches inside, and each kind of archive or entry
+// that cannot be read. A level read from an archive gives the files of the
+// same WAD given as a file.
+#include <map>
+
+#include "support/Programs.h"
+#include "support/ZipBuilder.h"
+
+using namespace veskartest;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Every file of the directory but `except`, with its bytes.
+Files filesIn(const TempDir& where, const std::string& except = "mod.pk3") {
+  Files files;
+  for (const std::string& name : where.fileNames()) {
+    if (name != except) files[name] = readFile(where / name);
+  }
+  return files;
+}
+
+// The lines of a console text that start with one of the prefixes.
+std::vector<std::string> linesStarting(const std::string& console, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = console.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = console.substr(at, end - at);
+    for (const std::string& prefix : prefixes) {
+      if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+const std::string kOpened = kBannerLine + "Opened file: mod.pk3\n\n";
+
+class ArchiveTest : public ProgramTest {
+ protected:
+  // A WAD of one level in the program's format: its marker, its things (a
+  // thing of `type` on every skill, a stimpack on skills 1 to 3).
+  std::string levelWad(const std::string& marker, int16_t type) const {
+    WadBuilder wad;
+    wad.lump(marker).lump("THINGS", thing(0, 0, 0, type, 7) + thing(8, 8, 90, 2011, 3)).behaviorIf(hexen());
+    return wad.build();
+  }
+  RunResult runOn(const std::string& archive, const std::string& mode) {
+    writeFile(dir / "mod.pk3", archive);
+    return run({"mod.pk3", mode});
+  }
+  // The same run on the WAD, saved under the archive's name in a directory
+  // of its own: its console and its files.
+  std::pair<RunResult, Files> wadRun(const std::string& wad, const std::string& mode) {
+    TempDir other;
+    writeFile(other / "mod.pk3", wad);
+    RunResult result = runProgram(GetParam().path(), {"mod.pk3", mode}, other.path());
+    return {result, filesIn(other)};
+  }
+};
+
+TEST_P(ArchiveTest, ALevelGivesTheFilesOfTheSameWad) {
+  const std::string map01 = levelWad("MAP01", 3004);
+  const std::string twoLevels = WadBuilder()
+                                    .lump("MAP07")
+                                    .lump("THINGS", thing(1, 1, 0, 3001, 7))
+                                    .behaviorIf(hexen())
+                                    .lump("MAP01")
+                                    .lump("THINGS", thing(0, 0, 0, 3004, 7) + thing(8, 8, 90, 2011, 3))
+                                    .behaviorIf(hexen())
+                                    .build();
+  ZipEntryOptions stored, zip64, descriptor;
+  stored.deflated = false;
+  zip64.zip64 = true;
+  descriptor.dataDescriptor = true;
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string entry;  // the one read
+    std::string wad;
+  } cases[] = {
+      {"maps/, deflated", ZipBuilder().folder("maps/").entry("maps/MAP01.wad", map01).build(), "maps/MAP01.wad", map01},
+      {"maps/, stored", ZipBuilder().entry("maps/MAP01.wad", map01, stored).build(), "maps/MAP01.wad", map01},
+      {"ZIP64 fields", ZipBuilder().entry("maps/MAP01.wad", map01, zip64).zip64End().build(), "maps/MAP01.wad", map01},
+      {"a data descriptor", ZipBuilder().entry("maps/MAP01.wad", map01, descriptor).build(), "maps/MAP01.wad", map01},
+      {"names in other cases", ZipBuilder().entry("MAPS/map01.WAD", map01).build(), "MAPS/map01.WAD", map01},
+      {"a root WAD", ZipBuilder().entry("readme.txt", "hi").entry("Levels.Wad", twoLevels).build(), "Levels.Wad",
+       twoLevels},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runOn(c.archive, "map01");
+    auto [expected, expectedFiles] = wadRun(c.wad, "map01");
+    ASSERT_EQ(expected.status, 0) << c.what;
+    const std::string afterOpened = expected.console.substr(kOpened.size());
+    EXPECT_EQ(result.console, kOpened + "Reading " + c.entry + "\n\n" + afterOpened) << c.what;
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(filesIn(dir), expectedFiles) << c.what;
+  }
+}
+
+TEST_P(ArchiveTest, TheEntryThatHoldsTheLevel) {
+  const std::string text = "not a WAD";
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string console;  // from "Reading" on, up to "Level Address Found"
+    int16_t type;         // the type of the level's thing
+  } cases[] = {
+      {"maps/ wins over a root WAD",
+       ZipBuilder().entry("a.wad", levelWad("MAP01", 3001)).entry("maps/MAP01.wad", levelWad("MAP01", 3004)).build(),
+       "Reading maps/MAP01.wad\n\n", 3004},
+      {"a map WAD's first entry is the marker, whatever its name",
+       ZipBuilder().entry("maps/MAP01.wad", levelWad("START", 3005)).build(), "Reading maps/MAP01.wad\n\n", 3005},
+      {"a map WAD that is no WAD holds no level",
+       ZipBuilder().entry("maps/MAP01.wad", text).entry("b.wad", levelWad("MAP01", 3002)).build(),
+       "Reading b.wad\n\n", 3002},
+      {"root WADs in the order of their names, upper-cased",
+       ZipBuilder()
+           .entry("b.wad", levelWad("MAP01", 3002))
+           .entry("A.wad", levelWad("MAP01", 3001))
+           .entry("_.wad", levelWad("MAP09", 3003))
+           .build(),
+       "Reading A.wad\n\n", 3001},
+      {"a NAME of more than 8 bytes is no map WAD",
+       ZipBuilder().entry("maps/MAP01LONG.wad", levelWad("MAP01", 3001)).build(), "", 0},
+      {"nor one in a folder below maps/",
+       ZipBuilder().entry("maps/x/MAP01.wad", levelWad("MAP01", 3001)).entry("x/MAP01.wad", levelWad("MAP01", 3001)).build(),
+       "", 0},
+  };
+  for (const Case& c : cases) {
+    RunResult result = runOn(c.archive, "map01");
+    if (c.type == 0) {
+      EXPECT_EQ(result.console, kOpened + "Entry MAP01 not found\n\n") << c.what;
+      EXPECT_EQ(result.status, 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(result.console.substr(0, kOpened.size() + c.console.size() + 20),
+              kOpened + c.console + "Level Address Found\n")
+        << c.what;
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_NE(readFile(dir / "thingdat.txt").find("   " + std::to_string(c.type) + "      7"), std::string::npos)
+        << c.what;
+  }
+}
+
+TEST_P(ArchiveTest, AllLevelsInTheirOrderAndTheListing) {
+  const std::string archive = ZipBuilder()
+                                  .entry("z.wad", WadBuilder()
+                                                      .lump("E1M1")
+                                                      .lump("THINGS", thing(0, 0, 0, 3004, 7))
+                                                      .behaviorIf(hexen())
+                                                      .lump("e1m2")
+                                                      .lump("THINGS", thing(0, 0, 0, 3004, 7))
+                                                      .behaviorIf(hexen())
+                                                      .build())
+                                  .folder("maps/")
+                                  .entry("maps/map02.wad", levelWad("MAP02", 3004))
+                                  .entry("maps/MAP01.wad", levelWad("x", 3004))
+                                  .entry("maps/notes.wad", "no WAD")
+                                  .entry("a.wad", levelWad("MAP09", 3004))
+                                  .build();
+  RunResult all = runOn(archive, "/A");
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(linesStarting(all.console, {"Level ", "Reading "}),
+            (std::vector<std::string>{"Level MAP01", "Reading maps/MAP01.wad", "Level map02", "Reading maps/map02.wad",
+                                      "Level MAP09", "Reading a.wad", "Level E1M1", "Reading z.wad", "Level e1m2",
+                                      "Reading z.wad"}));
+  const std::string csv = readFile(dir / "all-levels.csv");
+  for (const char* level : {"\nMAP01,", "\nmap02,", "\nMAP09,", "\nE1M1,", "\ne1m2,"}) {
+    EXPECT_NE(csv.find(level), std::string::npos) << level;
+  }
+  EXPECT_LT(csv.find("\nmap02,"), csv.find("\nE1M1,"));
+
+  RunResult listing = runOn(archive, "/L");
+  EXPECT_EQ(listing.console, kOpened + "z.wad\nmaps/\nmaps/map02.wad\nmaps/MAP01.wad\nmaps/notes.wad\na.wad\n");
+  EXPECT_EQ(listing.status, 0);
+
+  RunResult none = runOn(ZipBuilder().entry("readme.txt", "x").build(), "/A");
+  EXPECT_EQ(none.console, kOpened + "No levels found in mod.pk3\n\n");
+  EXPECT_EQ(none.status, 1);
+  // An empty archive starts with its end record.
+  RunResult empty = runOn(ZipBuilder().build(), "/L");
+  EXPECT_EQ(empty.console, kOpened);
+  EXPECT_EQ(empty.status, 0);
+}
+
+TEST_P(ArchiveTest, ArchivesThatCannotBeRead) {
+  const std::string good = ZipBuilder().entry("maps/MAP01.wad", levelWad("MAP01", 3004)).build();
+  ZipEntryOptions outside;
+  outside.localHeaderOffset = 0x7FFFFFF0u;
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* reason;
+  } cases[] = {
+      {"no end record", good.substr(0, good.size() - 30), "it has no end of central directory record"},
+      {"a central directory outside the file",
+       ZipBuilder().entry("maps/MAP01.wad", levelWad("MAP01", 3004)).directoryOffset(0x7FFFFFF0u).build(),
+       "its central directory lies outside the file"},
+      {"a central directory cut short",
+       ZipBuilder().entry("maps/MAP01.wad", levelWad("MAP01", 3004)).entryCount(2).build(),
+       "its central directory is cut short"},
+      {"an entry outside the file", ZipBuilder().entry("maps/MAP01.wad", levelWad("MAP01", 3004), outside).build(),
+       "an entry of its central directory lies outside the file"},
+      {"a multi-disk archive", ZipBuilder().entry("maps/MAP01.wad", levelWad("MAP01", 3004)).diskNumber(1).build(),
+       "it is a multi-disk archive"},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"map01", "/A", "/L"}) {
+      writeFile(dir / "MAP01.txt", "an earlier report");
+      RunResult result = runOn(c.archive, mode);
+      EXPECT_EQ(result.console,
+                kOpened + "mod.pk3 is a ZIP archive that cannot be read: " + std::string(c.reason) + "\n\n")
+          << c.what << " " << mode;
+      EXPECT_EQ(result.status, 1) << c.what << " " << mode;
+      EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"MAP01.txt", "mod.pk3"})) << c.what << " " << mode;
+      EXPECT_EQ(readFile(dir / "MAP01.txt"), "an earlier report") << c.what << " " << mode;
+    }
+  }
+}
+
+TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
+  const std::string map01 = levelWad("MAP01", 3004);
+  const std::string deflated = deflateRaw(map01);
+  auto with = [](auto set) {
+    ZipEntryOptions options;
+    set(options);
+    return options;
+  };
+  struct Case {
+    const char* what;
+    ZipEntryOptions options;
+    const char* reason;
+  } cases[] = {
+      {"an encrypted entry", with([](ZipEntryOptions& o) { o.flags = 1; }), "it is encrypted"},
+      {"another method", with([](ZipEntryOptions& o) { o.method = 12; }),
+       "it is compressed by method 12, which is not read"},
+      {"a wrong CRC-32", with([](ZipEntryOptions& o) { o.crc32 = 0x12345678u; }), "its CRC-32 does not match its data"},
+      {"data cut short", with([&](ZipEntryOptions& o) { o.compressedSize = deflated.size() - 8; }),
+       "its deflated data is damaged: the data ends before the stream does"},
+      {"a size too large", with([&](ZipEntryOptions& o) { o.size = map01.size() + 1; }),
+       "its size does not match its data"},
+      {"a size too small", with([&](ZipEntryOptions& o) { o.size = map01.size() - 1; }),
+       "its data is longer than its size"},
+      {"data past the end of the file", with([](ZipEntryOptions& o) { o.compressedSize = 0x7FFFFFF0u; }),
+       "its data runs past the end of the file"},
+      {"a stored entry of another size", with([](ZipEntryOptions& o) {
+         o.deflated = false;
+         o.size = 3;
+       }),
+       "its size does not match its data"},
+  };
+  for (const Case& c : cases) {
+    const std::string archive = ZipBuilder()
+                                    .entry("maps/MAP01.wad", map01, c.options)
+                                    .entry("maps/MAP02.wad", levelWad("MAP02", 3004))
+                                    .build();
+    for (const std::string& name : dir.fileNames()) std::filesystem::remove(dir / name);
+    const std::string message = "maps/MAP01.wad in mod.pk3 cannot be read: " + std::string(c.reason) + "\n\n";
+    RunResult one = runOn(archive, "map01");
+    EXPECT_EQ(one.console, kOpened + message) << c.what;
+    EXPECT_EQ(one.status, 1) << c.what;
+    EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"mod.pk3"}) << c.what;
+    // The other level is read: one broken entry stops nothing else.
+    EXPECT_EQ(runOn(archive, "map02").status, 0) << c.what;
+    RunResult all = runOn(archive, "/A");
+    EXPECT_NE(all.console.find("Level MAP01\nReading maps/MAP01.wad\n" + message + "Level MAP02\n"),
+              std::string::npos)
+        << c.what << all.console;
+    EXPECT_EQ(all.status, 1) << c.what;
+    EXPECT_EQ(linesStarting(readFile(dir / "all-levels.sum"), {"MAP"}).size(), 1u) << c.what;
+  }
+}
+
+TEST_P(ArchiveTest, ARootWadThatCannotBeReadInAllLevels) {
+  ZipEntryOptions broken;
+  broken.crc32 = 1;
+  const std::string archive = ZipBuilder()
+                                  .entry("maps/MAP01.wad", levelWad("MAP01", 3004))
+                                  .entry("a.wad", levelWad("MAP02", 3004), broken)
+                                  .build();
+  RunResult result = runOn(archive, "/A");
+  const std::string message = "a.wad in mod.pk3 cannot be read: its CRC-32 does not match its data\n\n";
+  EXPECT_EQ(result.status, 1);
+  if (hexen()) {
+    // In its place, with no level line: the levels before it are analysed.
+    EXPECT_NE(result.console.find("Writing data to MAP01.sum\n" + message + "Writing data to all-levels.sum\n"),
+              std::string::npos)
+        << result.console;
+  } else {
+    // veskar reads the root WADs' patches before any level: the run ends there.
+    EXPECT_EQ(result.console, kOpened + "veskar3x.dat not found: using the built-in Doom definitions\n" + message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ArchiveTest, ::testing::ValuesIn(kPrograms), programName);
+
+// The patches inside an archive, and the file beside a WAD or an archive.
+class ArchivePatchTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kStoneImp = "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = COUNTKILL\n";
+  static std::string stoneImpLevel() {
+    return WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 3500, 7)).build();
+  }
+  RunResult runIn(const std::string& input, const std::string& level) {
+    return runProgram(veskarPath(), {input, level}, dir.path());
+  }
+  bool valuedStoneImp() { return readFile(dir / "MAP01.txt").find("777   Stone Imp") != std::string::npos; }
+  TempDir dir;
+};
+
+TEST_F(ArchivePatchTest, RootFilesAndRootWadsLumpsButNotAMapWadsOwn) {
+  const std::string patchedLevel =
+      WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 3500, 7)).lump("DEHACKED", kStoneImp).build();
+  struct Case {
+    const char* what;
+    std::string archive;
+    bool valued;
+  } cases[] = {
+      {"a root DEHACKED file", ZipBuilder().entry("DeHackEd.txt", kStoneImp).entry("maps/MAP01.wad", stoneImpLevel()).build(),
+       true},
+      {"a root DEHACKED without extension", ZipBuilder().entry("dehacked", kStoneImp).entry("maps/MAP01.wad", stoneImpLevel()).build(),
+       true},
+      {"a root WAD's DEHACKED lump",
+       ZipBuilder().entry("res.wad", WadBuilder().lump("DEHACKED", kStoneImp).build()).entry("maps/MAP01.wad", stoneImpLevel()).build(),
+       true},
+      {"a map WAD's own lump", ZipBuilder().entry("maps/MAP01.wad", patchedLevel).build(), false},
+      {"a patch in a folder", ZipBuilder().entry("x/dehacked.txt", kStoneImp).entry("maps/MAP01.wad", stoneImpLevel()).build(),
+       false},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir / "mod.pk3", c.archive);
+    RunResult result = runIn("mod.pk3", "map01");
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.console.find("DEHACKED: 1 thing types revalued\n") != std::string::npos, c.valued) << c.what;
+    EXPECT_EQ(valuedStoneImp(), c.valued) << c.what;
+  }
+}
+
+TEST_F(ArchivePatchTest, TheFileBesideIsDehOrElseBexInAnyCase) {
+  struct Case {
+    std::vector<std::string> files;
+    const char* used;  // null: none
+  } cases[] = {
+      {{"mymod.deh"}, "mymod.deh"},     {{"MyMod.Deh"}, "MyMod.Deh"},
+      {{"mymod.BEX"}, "mymod.BEX"},     {{"mymod.bex", "MYMOD.deh"}, "MYMOD.deh"},
+      {{"mymod.deh", "MYMOD.DEH"}, "MYMOD.DEH"},  // the first in byte order
+      {{"mymod.dehx", "mymod"}, nullptr},
+  };
+  for (const char* input : {"mymod.wad", "mymod.pk3"}) {
+    for (const Case& c : cases) {
+      for (const std::string& name : dir.fileNames()) std::filesystem::remove(dir / name);
+      const std::string level = stoneImpLevel();
+      writeFile(dir / input, std::string(input).ends_with(".pk3") ? ZipBuilder().entry("maps/MAP01.wad", level).build()
+                                                                   : level);
+      for (const std::string& file : c.files) writeFile(dir / file, kStoneImp);
+      RunResult result = runIn(input, "map01");
+      EXPECT_EQ(result.status, 0) << input << " " << c.files[0];
+      const std::string line = c.used ? "DEHACKED file " + std::string(c.used) + ": 1 thing types revalued\n" : "";
+      EXPECT_EQ(result.console.find("DEHACKED") != std::string::npos, c.used != nullptr) << input << " " << c.files[0];
+      if (c.used) {
+        EXPECT_NE(result.console.find(line), std::string::npos) << input << " " << result.console;
+      }
+      EXPECT_EQ(valuedStoneImp(), c.used != nullptr) << input << " " << c.files[0];
+    }
+  }
+}
+
+// The bundled sample as a PK3, made by the build: its levels give the
+// sample's golden files, with the entry each is read from named.
+TEST(SampleArchive, GivesTheFilesOfTheSampleWad) {
+  const std::filesystem::path pk3 = buildDir() / "sample.pk3";
+  if (!std::filesystem::exists(pk3)) GTEST_SKIP() << "this build makes no sample.pk3";
+  struct Case {
+    std::string program;
+    const char* game;
+    const char* level;
+    const char* golden;
+  } cases[] = {{veskarPath(), "doom", "MAP01", "doom"},
+               {veskarhxPath(), "hexen", "MAP02", "hexen"},
+               {veskarPath(), "doom", "MAP03", "udmf"},
+               {veskarPath(), "doom", "MAP04", "dehacked"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.golden;
+    writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / c.game / "veskar3x.dat"));
+    writeFile(dir / "sample.wad", readFile(pk3));  // the headings name the WAD so
+    RunResult result = runProgram(c.program, {"sample.wad", c.level}, dir.path());
+    EXPECT_EQ(result.status, 0) << c.level;
+    std::string console = readFile(golden / "console.txt");
+    const std::string opened = "Opened file: sample.wad\n\n";
+    console.insert(console.find(opened) + opened.size(), "Reading maps/" + std::string(c.level) + ".wad\n\n");
+    EXPECT_EQ(result.console, console) << c.level;
+    for (std::string file : {std::string("thingdat.txt"), std::string(c.level) + ".txt", std::string(c.level) + ".sum"}) {
+      EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.level << " " << file;
+    }
+  }
+}
+
+// Every level of Debian's Freedoom WADs, where installed, packed as
+// maps/NAME.wad entries (deflated) beside a root WAD of the other lumps:
+// the all-levels run writes byte for byte the files of the WAD's.
+TEST(FreedoomArchives, GiveTheFilesOfTheirWads) {
+  const std::filesystem::path wads = "/usr/share/games/doom";
+  bool any = false;
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+    if (!std::filesystem::exists(wads / name)) continue;
+    any = true;
+    const std::string wad = readFile(wads / name);
+    const SplitWad split = splitLevels(wad);
+    ZipBuilder archive;
+    archive.entry("rest.wad", split.rest);
+    for (const Lump& level : split.levels) archive.entry("maps/" + level.name + ".wad", level.data);
+    TempDir fromWad, fromArchive;
+    writeFile(fromWad / "game.wad", wad);
+    writeFile(fromArchive / "game.wad", archive.build());
+    RunResult byWad = runProgram(veskarPath(), {"game.wad", "/A"}, fromWad.path(), {}, false, 300);
+    RunResult byArchive = runProgram(veskarPath(), {"game.wad", "/A"}, fromArchive.path(), {}, false, 300);
+    EXPECT_EQ(byWad.status, 0) << name;
+    EXPECT_EQ(byArchive.status, 0) << name << byArchive.console;
+    EXPECT_EQ(linesStarting(byArchive.console, {"Reading "}).size(), split.levels.size()) << name;
+    const Files expected = filesIn(fromWad, "game.wad");
+    const Files got = filesIn(fromArchive, "game.wad");
+    EXPECT_EQ(expected.size(), split.levels.size() * 2 + 4) << name;
+    for (const auto& [file, bytes] : expected) {
+      EXPECT_TRUE(got.count(file) && got.at(file) == bytes) << name << " " << file;
+    }
+  }
+  if (!any) GTEST_SKIP() << "the freedoom packages are not installed";
+}
+
+}  // namespace
