@@ -5,6 +5,9 @@ install(FILES data/doom/veskar3x.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/veskar
 install(FILES data/hexen/veskar3x.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/veskar/hexen)
 install(FILES data/heretic/veskar3x.dat DESTINATION ${CMAKE_INSTALL_DATADIR}/veskar/heretic)
 install(FILES data/sample/sample.wad DESTINATION ${CMAKE_INSTALL_DATADIR}/veskar)
+if(TARGET samplePk3)
+  install(FILES ${sample_pk3} DESTINATION ${CMAKE_INSTALL_DATADIR}/veskar)
+endif()
 # The manual page names the installed files, so it is made at install time,
 # for the prefix given then, and compressed as Debian's policy wants it (gzip
 # -9n: the same bytes every time); veskarhx.1 is the same page under its own

@@ -6,6 +6,9 @@ foreach(game doom heretic hexen)
   install(FILES data/${game}/veskar3x.dat DESTINATION ${game})
 endforeach()
 install(FILES data/sample/sample.wad doc/all-levels-freedoom2.png DESTINATION .)
+if(TARGET samplePk3)
+  install(FILES ${sample_pk3} DESTINATION .)
+endif()
 
 # README.txt (doc/README-windows.txt) and LICENSE.txt with CR LF line ends,
 # made again when their sources change.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
 
 using namespace veskartest;
 
@@ -29,12 +30,20 @@ std::string runInput(const std::string& name, const std::string& definitions, co
   return input + definitions + wad;
 }
 
+// One entry of a fuzzArchive input (see fuzzArchive.cpp).
+std::string archiveEntry(unsigned flags, const std::string& name, const std::string& data) {
+  return std::string(1, static_cast<char>(flags)) + std::string(1, static_cast<char>(name.size())) + name +
+         le16(static_cast<uint16_t>(data.size())) + data;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path top = argv[1];
-  for (const char* sub : {"wad", "definitions", "run", "textmap", "dehacked"}) std::filesystem::create_directories(top / sub);
+  for (const char* sub : {"wad", "definitions", "run", "textmap", "dehacked", "inflate", "archive"}) {
+    std::filesystem::create_directories(top / sub);
+  }
 
   const std::string doom = doomThing(1, 2, 3, 3004, 7) + doomThing(4, 5, 6, 2011, 0x1C) +
                            doomThing(-7, 8, 9, 1, 0x0F);
@@ -73,6 +82,39 @@ int main(int argc, char** argv) {
   write(top / "dehacked" / "moved", "Thing 12 (Imp)\nID # = 3500\n\nThing 16\nBits = 0x40400000\n");
   write(top / "dehacked" / "text", "Text 15 16\r\nThing 12 (Imp)\r\nHit points = 1\r\n\r\nThing 16 (Baron)\r\n"
                                    "Hit points = 5\r\nThing 12\r\n# c\r\nHit points = 9\r\n[STRINGS]\r\nX = Y\r\n");
+
+  // Deflate streams of every block kind, handed over whole or in pieces
+  // (the first byte: see fuzzInflate.cpp).
+  const std::string text = textmapOf(doom + doom + doom, false);
+  const std::string inflateData[][2] = {{"text", text}, {"wad", level(doom)}, {"runs", std::string(3000, 'a') + "b"}};
+  for (const auto& [name, bytes] : inflateData) {
+    write(top / "inflate" / (name + "Stored"), "\x80" + deflateRaw(bytes, 0));
+    write(top / "inflate" / (name + "Fixed"), "\x80" + deflateRaw(bytes, 9, 4));
+    write(top / "inflate" / (name + "Dynamic"), "\x80" + deflateRaw(bytes, 9));
+    write(top / "inflate" / (name + "InPieces"), "\x05" + deflateRaw(bytes, 6));
+  }
+
+  // Archives: entry lists (maps/ levels, a root WAD, a patch, damaged and
+  // ZIP64 entries) and the bytes of built archives as they are.
+  const std::string map01 = level(doom);
+  const std::string twoLevels = WadBuilder().lump("MAP02").lump("THINGS", doom).lump("E1M1").lump("THINGS", doom).build();
+  const std::string entries = archiveEntry(0, "maps/MAP01.wad", map01) + archiveEntry(1, "levels.wad", twoLevels) +
+                              archiveEntry(0, "dehacked.txt", "Thing 151 (Stone Imp)\nID # = 3004\nHit points = 7\n");
+  for (char mode : {'\x00', '\x01', '\x02'}) {
+    write(top / "archive" / ("entries" + std::to_string(mode)), std::string(1, mode) + entries);
+  }
+  write(top / "archive" / "damaged", std::string(1, '\x01') + archiveEntry(0x10, "maps/MAP01.wad", map01) +
+                                         archiveEntry(0x22, "maps/MAP02.wad", map01) +
+                                         archiveEntry(0x40, "maps/MAP03.wad", map01) +
+                                         archiveEntry(0x8C, "maps/MAP04.wad", map01));
+  veskartest::ZipEntryOptions zip64;
+  zip64.zip64 = true;
+  write(top / "archive" / "raw", "\x05" + veskartest::ZipBuilder()
+                                              .folder("maps/")
+                                              .entry("maps/MAP01.wad", map01, zip64)
+                                              .entry("a.wad", twoLevels)
+                                              .zip64End()
+                                              .build());
 
   write(top / "definitions" / "valid", kDefinitions);
   write(top / "definitions" / "numbers", "a\n010 0x1F -0X10 0 65535\nb\n1-2-3-4-5\nc\n08 1 2 3\n!");

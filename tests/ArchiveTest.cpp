@@ -4,10 +4,12 @@
 // same WAD given as a file.
 #include <map>
 
+#include "io/Ascii.h"
 #include "support/Programs.h"
 #include "support/ZipBuilder.h"
 
 using namespace veskartest;
+using veskar::upperCased;
 
 namespace {
 
@@ -360,7 +362,12 @@ TEST_F(ArchivePatchTest, TheFileBesideIsDehOrElseBexInAnyCase) {
       const std::string line = c.used ? "DEHACKED file " + std::string(c.used) + ": 1 thing types revalued\n" : "";
       EXPECT_EQ(result.console.find("DEHACKED") != std::string::npos, c.used != nullptr) << input << " " << c.files[0];
       if (c.used) {
+#ifdef _WIN32
+        // Names that differ only in case name one file there, in whatever case it keeps.
+        EXPECT_NE(upperCased(result.console).find(upperCased(line)), std::string::npos) << input << result.console;
+#else
         EXPECT_NE(result.console.find(line), std::string::npos) << input << " " << result.console;
+#endif
       }
       EXPECT_EQ(valuedStoneImp(), c.used != nullptr) << input << " " << c.files[0];
     }

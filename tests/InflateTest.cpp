@@ -261,7 +261,7 @@ TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
 }
 
 TEST(Crc32, IsZlibsOverEveryLengthAndInPieces) {
-  const std::string data = randomBytes(5000, 11);
+  const std::string data = randomBytes(5100, 11);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   for (std::size_t n : {0, 1, 7, 8, 15, 16, 63, 64, 65, 127, 128, 129, 1000, 4999}) {
     for (std::size_t offset : {0, 1, 5}) {

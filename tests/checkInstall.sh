@@ -10,7 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 status=0
 for f in bin/veskar bin/veskarhx share/veskar/doom/veskar3x.dat share/veskar/hexen/veskar3x.dat \
-         share/veskar/heretic/veskar3x.dat share/veskar/sample.wad share/man/man1/veskar.1.gz \
+         share/veskar/heretic/veskar3x.dat share/veskar/sample.wad share/veskar/sample.pk3 share/man/man1/veskar.1.gz \
          share/man/man1/veskarhx.1.gz share/doc/veskar/README.md share/doc/veskar/copyright \
          share/doc/veskar/changelog.gz share/doc/veskar/doc/all-levels-freedoom2.png; do
   if [ ! -f "$prefix/$f" ]; then echo "missing from the installed tree: $f"; status=1; fi
@@ -23,7 +23,7 @@ for page in veskar.1.gz veskarhx.1.gz; do
   warnings=$(cd / && MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page warnings: $warnings"; status=1; fi
   rendered=$(cd / && MANWIDTH=200 man -l "$prefix/share/man/man1/$page" 2>/dev/null)
-  for section in SYNOPSIS MODES "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
+  for section in SYNOPSIS MODES "PK3 ARCHIVES" "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
                  "EXIT STATUS" SAFETY EXAMPLES; do
     echo "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
   done
@@ -53,6 +53,15 @@ for run in "veskar doom MAP01" "veskarhx hexen MAP02" "veskar dehacked MAP04"; d
   for f in console.txt thingdat.txt "$3.txt" "$3.sum"; do
     cmp -s "$work/$f" "$golden/$2/$f" || { echo "installed $1: $f differs from the golden file"; status=1; }
   done
+done
+# The sample as a PK3 gives the same files (named as the WAD in the headings).
+work="$prefix/run-pk3"
+mkdir "$work"
+cp "$prefix/share/veskar/sample.pk3" "$work/sample.wad"
+(cd "$work" && "$prefix/bin/veskar" sample.wad map04 >console.txt) || { echo "veskar failed on sample.pk3"; status=1; }
+grep -q "^Reading maps/MAP04.wad\$" "$work/console.txt" || { echo "sample.pk3: no Reading line"; status=1; }
+for f in thingdat.txt MAP04.txt MAP04.sum; do
+  cmp -s "$work/$f" "$golden/dehacked/$f" || { echo "installed sample.pk3: $f differs from the golden file"; status=1; }
 done
 [ $status -eq 0 ] && echo "installed tree complete"
 exit $status

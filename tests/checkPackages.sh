@@ -14,7 +14,7 @@ status=0
 
 unzip -q "$zip" -d "$work/unpacked"
 top=$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)
-for f in veskar.exe veskarhx.exe sample.wad README.txt LICENSE.txt doom/veskar3x.dat heretic/veskar3x.dat \
+for f in veskar.exe veskarhx.exe sample.wad sample.pk3 README.txt LICENSE.txt doom/veskar3x.dat heretic/veskar3x.dat \
          hexen/veskar3x.dat all-levels-freedoom2.png; do
   [ -f "$top/$f" ] || { echo "the ZIP lacks $f"; status=1; }
 done
@@ -28,7 +28,8 @@ if tr -d '\r' < "$top/README.txt" | grep -q '.\{80\}'; then echo "README.txt has
 if tr -d '\r' < "$top/README.txt" | grep -qE '^#|```|<!--|</?[a-z]+>|\]\(|\*\*|^\|.*\||^[=-]{3,}$'; then
   echo "README.txt holds Markdown or HTML markup"; status=1
 fi
-for word in 'Command Prompt' PowerShell 'C:\\Games\\Doom\\mywad.wad' thingdat.txt heretic hexen sample.wad LICENSE.txt; do
+for word in 'Command Prompt' PowerShell 'C:\\Games\\Doom\\mywad.wad' thingdat.txt heretic hexen sample.wad sample.pk3 \
+            LICENSE.txt; do
   grep -q "$word" "$top/README.txt" || { echo "README.txt does not tell of $word"; status=1; }
 done
 for run in "veskar doom MAP01" "veskarhx hexen MAP02" "veskar dehacked MAP04" "veskar heretic -"; do
@@ -50,11 +51,21 @@ for run in "veskar doom MAP01" "veskarhx hexen MAP02" "veskar dehacked MAP04" "v
     cmp -s "$dir/$f" "$golden/$2/$f" || { echo "unpacked $1.exe: $f differs from the golden file"; status=1; }
   done
 done
+# The sample as a PK3 under wine: the golden files of MAP04 (named as the WAD).
+dir="$work/run-pk3"
+mkdir "$dir"
+cp "$top/sample.pk3" "$dir/sample.wad"
+(cd "$dir" && WINEDEBUG=-all wine "$top/veskar.exe" sample.wad map04 | tr -d '\r' >console.txt) ||
+  { echo "veskar.exe failed on sample.pk3 under wine"; status=1; }
+for f in thingdat.txt MAP04.txt MAP04.sum; do
+  cmp -s "$dir/$f" "$golden/dehacked/$f" || { echo "unpacked sample.pk3: $f differs from the golden file"; status=1; }
+done
 
 listing=$(dpkg -c "$deb")
 for f in ./usr/bin/veskar ./usr/bin/veskarhx ./usr/share/veskar/doom/veskar3x.dat \
          ./usr/share/veskar/heretic/veskar3x.dat ./usr/share/veskar/hexen/veskar3x.dat \
-         ./usr/share/veskar/sample.wad ./usr/share/man/man1/veskar.1.gz ./usr/share/man/man1/veskarhx.1.gz \
+         ./usr/share/veskar/sample.wad ./usr/share/veskar/sample.pk3 \
+         ./usr/share/man/man1/veskar.1.gz ./usr/share/man/man1/veskarhx.1.gz \
          ./usr/share/doc/veskar/README.md ./usr/share/doc/veskar/copyright ./usr/share/doc/veskar/changelog.gz \
          ./usr/share/doc/veskar/doc/all-levels-freedoom2.png; do
   echo "$listing" | grep -q " $f\$" || { echo "the .deb lacks $f"; status=1; }

@@ -12,7 +12,7 @@ struct ProgramHelp {
   const char* name;
   const char* formats[2];  // the map formats it reads
   const char* table;       // its built-in definitions
-  const char* patches[2];  // what it does with DEHACKED patches, and friends
+  const char* patches[3];  // what it does with DEHACKED patches, and friends
 };
 
 constexpr ProgramHelp kDoomHelp{
@@ -20,15 +20,16 @@ constexpr ProgramHelp kDoomHelp{
     {"veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF",
      "(a TEXTMAP lump); veskarhx reads the Hexen map format."},
     "Doom",
-    {"A DEHACKED lump in the WAD, or the .deh file beside it, revalues the monsters",
-     "it changes or adds. Friendly monsters are listed but not counted."}};
+    {"DEHACKED lumps (in a PK3 also its root DEHACKED files), or else the .deh or",
+     ".bex file beside the WAD, revalue the monsters they change or add. Friendly",
+     "monsters are listed but not counted."}};
 constexpr ProgramHelp kHexenHelp{
     "veskarhx",
     {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
      "TEXTMAP lump); veskar reads the Doom map format."},
     "Hexen",
     {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
-     "listed but not counted."}};
+     "listed but not counted.", nullptr}};
 
 // What the usage lines leave out, each program of its own.
 void writeHelp(MapFormat format, std::FILE* console) {
@@ -39,10 +40,14 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "VESKAR --version         (for the version; --help, -h or /? for this help)\n");
   consoleLine(console, "Each level writes thingdat.txt (every thing), LEVEL.txt (the report) and");
   consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
+  consoleLine(console, "wadfile may be a PK3 (ZIP) archive: its levels are its maps/LEVEL.wad entries");
+  consoleLine(console, "and the levels of the WADs at its root; /L lists its entries.");
   for (const char* line : help.formats) consoleLine(console, line);
   consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
   consolePrint(console, "built-in %s definitions are used.\n", help.table);
-  for (const char* line : help.patches) consoleLine(console, line);
+  for (const char* line : help.patches) {
+    if (line) consoleLine(console, line);
+  }
   consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
   consoleLine(console, "file or the console could not be written.");
   consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);

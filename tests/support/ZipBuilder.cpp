@@ -69,7 +69,7 @@ std::string ZipBuilder::build() const {
   std::string directory;
   for (const Entry& e : entries_) {
     const ZipEntryOptions& o = e.options;
-    const std::string stored = o.deflated ? deflateRaw(e.data, o.level) : e.data;
+    const std::string stored = o.deflated && !o.precompressed ? deflateRaw(e.data, o.level) : e.data;
     const uint16_t method = o.method.value_or(o.deflated ? 8 : 0);
     const uint16_t flags = static_cast<uint16_t>(o.flags | (o.dataDescriptor ? 0x0008 : 0));
     const uint32_t crc = o.crc32.value_or(crcOf(e.data));

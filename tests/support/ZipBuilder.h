@@ -14,6 +14,7 @@ std::string deflateRaw(const std::string& data, int level = 6, int strategy = 0)
 
 struct ZipEntryOptions {
   bool deflated = true;
+  bool precompressed = false;   // the data is the entry's compressed bytes, written as they are
   int level = 6;
   bool zip64 = false;           // sizes and offset in a ZIP64 extra field, 0xFFFFFFFF in their places
   bool dataDescriptor = false;  // the local header's CRC-32 and sizes zero, a descriptor after the data
