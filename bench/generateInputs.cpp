@@ -14,6 +14,12 @@
 //   tiny-N.wad             N levels of one thing each (1,000 / 20,000), for
 //                          the memory of an all-levels run
 //   veskar3x.dat           512 definitions covering the 300 types
+//   lumps-1000000.wad      1,000,000 lumps, for the memory of a lookup
+//   udmf-1000000.pk3       udmf-1000000.wad as maps/MAP01.wad in a PK3, deflated,
+//                          and udmf-1000000.deflate, that entry's deflate stream
+//   big.wad, big.pk3       a 1,000-thing level with a lump of 1 GiB of filler
+//                          after it, as a WAD and as maps/MAP01.wad deflated in
+//                          a PK3: the memory of an entry of any size
 //   generateInputs DIRECTORY
 #include <filesystem>
 #include <fstream>
@@ -22,6 +28,7 @@
 
 #include "PatchText.h"
 #include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
 
 using namespace veskartest;
 
@@ -131,5 +138,28 @@ int main(int argc, char** argv) {
   }
   for (int levels : {1000, 20000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
   write(out / "veskar3x.dat", definitions());
+  write(out / "lumps-1000000.wad", lumpsWad(1000000));
+  {
+    const std::string udmf = convertToUdmf(levelWad(1000000, false), false);
+    write(out / "udmf-1000000.pk3", ZipBuilder().entry("maps/MAP01.wad", udmf).build());
+    write(out / "udmf-1000000.deflate", deflateRaw(udmf));
+  }
+  {
+    // Filler that compresses well but is no run of one byte.
+    std::string filler(std::size_t{1} << 30, '\0');
+    for (std::size_t i = 0; i < filler.size(); i += 4096) filler[i] = static_cast<char>(i >> 12);
+    const std::string big = WadBuilder()
+                                .lump("MAP01")
+                                .lump("THINGS", levelThings(1000, false))
+                                .lump("LINEDEFS")
+                                .lump("FILLER", filler)
+                                .build();
+    filler.clear();
+    filler.shrink_to_fit();
+    write(out / "big.wad", big);
+    ZipEntryOptions fast;
+    fast.level = 1;
+    write(out / "big.pk3", ZipBuilder().entry("maps/MAP01.wad", big, fast).build());
+  }
   return 0;
 }

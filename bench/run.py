@@ -101,6 +101,7 @@ def main():
         wad = os.path.join(inputs, f"lumps-{lumps}.wad")
         cases.append((f"{lumps} lumps, listing", "doom", wad, "/L", None))
         cases.append((f"{lumps} lumps, marker near end", "doom", wad, "MAP01", None))
+    cases.append(("1000000 lumps, marker near end", "doom", os.path.join(inputs, "lumps-1000000.wad"), "MAP01", None))
     for layout in ("doom", "hexen", "udmf"):
         for things in (1000, 100000, 1000000):
             cases.append((f"{things} things, {layout}", layout, os.path.join(inputs, f"{layout}-{things}.wad"),
@@ -159,8 +160,37 @@ def main():
     growth = memory('all levels, 20000 tiny levels', 'all levels, 1000 tiny levels')
     print(f"all levels: {ratio(f'all levels of {os.path.basename(levels)}'):.2f}x the floor (target <= 1.25); "
           f"peak memory 20,000 - 1,000 tiny levels {growth:+.0f} KiB ({growth * 1024 / 19000:.0f} bytes a level)")
-    print(f"listing: peak memory 400,000 - 1,000 lumps "
-          f"{memory('400000 lumps, listing', '1000 lumps, listing'):+.0f} KiB (the directory: 16 bytes an entry)")
+    print(f"listing: 400,000 lumps {ratio('400000 lumps, listing'):.2f}x the floor (target <= 2); peak memory "
+          f"400,000 - 1,000 lumps {memory('400000 lumps, listing', '1000 lumps, listing'):+.0f} KiB; a lookup's "
+          f"peak memory 1,000,000 - 1,000 lumps "
+          f"{memory('1000000 lumps, marker near end', '1000 lumps, marker near end'):+.0f} KiB (flat: within 256)")
+    pk3_cost(build, inputs, programs["doom"], runs)
+
+
+def pk3_cost(build, inputs, program, runs):
+    """The PK3's cost: the 1,000,000-thing UDMF level as maps/MAP01.wad deflated
+    in a PK3 against the same WAD, the two taken in turn; zlib's time to
+    inflate that entry and ours, in-process, taken in turn too; and the peak
+    memory of a PK3 run against the WAD run's, for that entry and one of 1 GiB."""
+    scratch = tempfile.mkdtemp(prefix="veskar-bench-")
+    shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
+    wad, pk3 = os.path.join(inputs, "udmf-1000000.wad"), os.path.join(inputs, "udmf-1000000.pk3")
+    (pk3_wall, _), (wad_wall, _) = in_turn([[program, pk3, "MAP01"], [program, wad, "MAP01"]], runs * 2, scratch)
+    speed = subprocess.run([os.path.join(build, "bench", "inflateSpeed"),
+                            os.path.join(inputs, "udmf-1000000.deflate"), str(runs + 1)],
+                           check=True, capture_output=True, text=True).stdout.split()
+    ours_ms, zlib_ms = float(speed[3]), float(speed[6])
+    extra = (pk3_wall - wad_wall) * 1000
+    print(f"inflate: ours {ours_ms:.1f} ms, zlib {zlib_ms:.1f} ms on the entry's 165 MB: {zlib_ms / ours_ms:.2f}x "
+          f"zlib's speed (target >= 0.67)")
+    print(f"pk3: 1,000,000 things of UDMF deflated in a PK3 {pk3_wall * 1000:.0f} ms, the WAD {wad_wall * 1000:.0f} ms: "
+          f"{extra:+.0f} ms, {extra / zlib_ms:.2f}x zlib's time to inflate the entry (target <= 1.5), "
+          f"median of {runs * 2} runs taken in turn")
+    for name, entry in (("the 165 MB entry", "udmf-1000000"), ("an entry of 1 GiB", "big")):
+        grow = peak_kib([program, os.path.join(inputs, entry + ".pk3"), "MAP01"], scratch, 3) - \
+            peak_kib([program, os.path.join(inputs, entry + ".wad"), "MAP01"], scratch, 3)
+        print(f"pk3: peak memory of {name} {grow:+.0f} KiB over the WAD run's (target <= 4096)")
+    shutil.rmtree(scratch)
 
 
 if __name__ == "__main__":

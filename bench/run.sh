@@ -21,7 +21,7 @@ fi
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKAR_BENCH=ON -DVESKAR_TESTS=OFF >/dev/null
 cmake --build build-bench -j4 >/dev/null
-[ -f bench/out/levels-32.wad ] || build-bench/bench/generateInputs bench/out
+[ -f bench/out/big.pk3 ] || build-bench/bench/generateInputs bench/out
 # On one core, so that the compared commands do not move between cores.
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$(( $(nproc) - 1 ))")

@@ -327,6 +327,7 @@ TEST_F(ArchivePatchTest, RootFilesAndRootWadsLumpsButNotAMapWadsOwn) {
       {"a root WAD's DEHACKED lump",
        ZipBuilder().entry("res.wad", WadBuilder().lump("DEHACKED", kStoneImp).build()).entry("maps/MAP01.wad", stoneImpLevel()).build(),
        true},
+      {"the lump of the root WAD that holds the level", ZipBuilder().entry("mod.wad", patchedLevel).build(), true},
       {"a map WAD's own lump", ZipBuilder().entry("maps/MAP01.wad", patchedLevel).build(), false},
       {"a patch in a folder", ZipBuilder().entry("x/dehacked.txt", kStoneImp).entry("maps/MAP01.wad", stoneImpLevel()).build(),
        false},

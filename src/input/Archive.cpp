@@ -115,6 +115,7 @@ FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
   FoundLevel found;
   auto use = [&](EntryWad& opened, const ZipEntry& entry) {
     archive.openWad = std::move(opened.wad);
+    archive.openEntry = &entry;
     found.wad = &archive.openWad;
     found.entryName = entry.name;
   };
@@ -205,16 +206,21 @@ PatchesRead forEachArchivePatch(Input& input, const std::function<void(ByteReade
       feed(data.reader, entry.size);
       continue;
     }
-    EntryWad opened = openEntryWad(input, entry);
-    if (!opened.error.empty()) {
-      read.error = opened.error;
-      return read;
+    const bool isOpen = &entry == input.archive->openEntry;  // the level's own WAD, read already
+    EntryWad opened;
+    if (!isOpen) {
+      opened = openEntryWad(input, entry);
+      if (!opened.error.empty()) {
+        read.error = opened.error;
+        return read;
+      }
+      if (!opened.isWad) continue;
     }
-    if (!opened.isWad) continue;
-    forEachLumpNamed(opened.wad, "DEHACKED", [&](const LumpEntry& lump) {
+    Wad& wad = isOpen ? input.archive->openWad : opened.wad;
+    forEachLumpNamed(wad, "DEHACKED", [&](const LumpEntry& lump) {
       read.any = true;
-      opened.wad.reader.seek(lump.filePosition);
-      feed(opened.wad.reader, lump.size);
+      wad.reader.seek(lump.filePosition);
+      feed(wad.reader, lump.size);
     });
   }
   return read;

@@ -21,6 +21,7 @@ struct Archive {
   std::vector<ZipEntry> mapWads;      // maps/NAME.wad, in the order of their names
   std::vector<ZipEntry> rootEntries;  // the root's WADs and DEHACKED files, in the order of their names
   Wad openWad;                        // the WAD of the level a one-level run analyses
+  const ZipEntry* openEntry = nullptr;  // its entry: its patches are read from it as it is
 };
 
 // Reads the archive's central directory; the refusal's console text when it
