@@ -25,28 +25,6 @@
 
 namespace {
 
-char scratch[] = "/tmp/veskar-fuzz-XXXXXX";
-
-void removeScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
-}
-
-void enterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(removeScratchDirectory);
-  entered = true;
-}
-
-void clearScratchDirectory() {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::error_code ignored;
-    std::filesystem::remove_all(entry.path(), ignored);
-  }
-}
-
 std::string readAll(const char* name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream bytes;
@@ -91,14 +69,14 @@ std::string archiveOf(const uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  enterScratchDirectory();
+  veskarfuzz::enterScratchDirectory();
   if (size < 1) return 0;
   const char* const modes[] = {"map01", "/A", "/L", "map01"};
   const char* mode = modes[data[0] & 0x03];
   const std::string archive = (data[0] & 0x04) ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                                : archiveOf(data + 1, size - 1);
   for (veskar::MapFormat format : {veskar::MapFormat::Doom, veskar::MapFormat::Hexen}) {
-    clearScratchDirectory();
+    veskarfuzz::clearScratchDirectory();
     writeAll("mod.pk3", archive);
     writeAll("MAP01.txt", "an earlier report");
     std::FILE* console = std::tmpfile();

@@ -34,29 +34,6 @@ void writeFile(const char* name, const uint8_t* data, std::size_t size) {
   std::fclose(f);
 }
 
-char scratch[] = "/tmp/veskar-fuzz-XXXXXX";
-
-void removeScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch, ignored);
-}
-
-// The runs write their reports into the current directory: a fresh one.
-void enterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
-  std::atexit(removeScratchDirectory);
-  entered = true;
-}
-
-void clearScratchDirectory() {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::error_code ignored;
-    std::filesystem::remove_all(entry.path(), ignored);
-  }
-}
-
 // Returns the WAD path the run is given.
 std::string arrangeInputs(unsigned setup, const std::string& level) {
   // The level's file names, as the programs make them.
@@ -133,8 +110,8 @@ class FifoReader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  enterScratchDirectory();
-  clearScratchDirectory();
+  veskarfuzz::enterScratchDirectory();
+  veskarfuzz::clearScratchDirectory();
   if (size < 3) return 0;
   const unsigned setup = data[0] >> 4;
   std::size_t nameLength = data[0] & 0x0F;

@@ -380,29 +380,8 @@ TEST_F(ArchivePatchTest, TheFileBesideIsDehOrElseBexInAnyCase) {
 TEST(SampleArchive, GivesTheFilesOfTheSampleWad) {
   const std::filesystem::path pk3 = buildDir() / "sample.pk3";
   if (!std::filesystem::exists(pk3)) GTEST_SKIP() << "this build makes no sample.pk3";
-  struct Case {
-    std::string program;
-    const char* game;
-    const char* level;
-    const char* golden;
-  } cases[] = {{veskarPath(), "doom", "MAP01", "doom"},
-               {veskarhxPath(), "hexen", "MAP02", "hexen"},
-               {veskarPath(), "doom", "MAP03", "udmf"},
-               {veskarPath(), "doom", "MAP04", "dehacked"}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.golden;
-    writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / c.game / "veskar3x.dat"));
-    writeFile(dir / "sample.wad", readFile(pk3));  // the headings name the WAD so
-    RunResult result = runProgram(c.program, {"sample.wad", c.level}, dir.path());
-    EXPECT_EQ(result.status, 0) << c.level;
-    std::string console = readFile(golden / "console.txt");
-    const std::string opened = "Opened file: sample.wad\n\n";
-    console.insert(console.find(opened) + opened.size(), "Reading maps/" + std::string(c.level) + ".wad\n\n");
-    EXPECT_EQ(result.console, console) << c.level;
-    for (std::string file : {std::string("thingdat.txt"), std::string(c.level) + ".txt", std::string(c.level) + ".sum"}) {
-      EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.level << " " << file;
-    }
+  for (const SampleRun& run : sampleRuns()) {
+    expectGoldenRun(run, readFile(pk3), "Reading maps/" + std::string(run.level) + ".wad\n\n");
   }
 }
 

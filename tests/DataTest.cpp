@@ -126,35 +126,8 @@ TEST(BundledSample, IsWhatItsGeneratorMakes) {
 }
 
 TEST(BundledSample, CompleteRunsOfBothPrograms) {
-  struct Case {
-    std::string program;
-    const char* game;
-    const char* level;
-    const char* golden;
-  } cases[] = {{veskarPath(), "doom", "MAP01", "doom"},
-               {veskarhxPath(), "hexen", "MAP02", "hexen"},
-               {veskarPath(), "doom", "MAP03", "udmf"},
-               {veskarhxPath(), "doom", "MAP03", "udmf"},
-               {veskarPath(), "doom", "MAP04", "dehacked"}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    const std::filesystem::path golden = sourceDir() / "tests" / "golden" / c.golden;
-    writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / c.game / "veskar3x.dat"));
-    writeFile(dir / "sample.wad", readFile(sourceDir() / "data" / "sample" / "sample.wad"));
-    RunResult result = runProgram(c.program, {"sample.wad", c.level}, dir.path());
-    EXPECT_EQ(result.status, 0);
-    std::string console = readFile(golden / "console.txt");
-    // veskarhx reads no DEHACKED patch.
-    const std::size_t patchLine = console.find("DEHACKED: ");
-    if (c.program == veskarhxPath() && patchLine != std::string::npos) {
-      console.erase(patchLine, console.find('\n', patchLine) + 1 - patchLine);
-    }
-    EXPECT_EQ(result.console, console) << c.level;
-    for (std::string file : {std::string("thingdat.txt"), std::string(c.level) + ".txt",
-                             std::string(c.level) + ".sum"}) {
-      EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << c.game << " " << file;
-    }
-  }
+  const std::string sample = readFile(sourceDir() / "data" / "sample" / "sample.wad");
+  for (const SampleRun& run : sampleRuns()) expectGoldenRun(run, sample);
 }
 
 }  // namespace

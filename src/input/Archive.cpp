@@ -178,17 +178,7 @@ int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput
       continue;
     }
     if (!opened.isWad) continue;
-    DirectoryWalk walk(opened.wad.reader, opened.wad.header);
-    for (; walk.entry(); walk.next()) {
-      LevelInInput level;
-      level.lumps = findLevelLumps(walk, MarkerRule::Structure);
-      if (!level.lumps) continue;
-      const std::string name(entryName(walk.entry()));
-      level.name = name;
-      level.entryName = entry.name;
-      level.wad = &opened.wad;
-      if (int status = visit(level)) return status;
-    }
+    if (int status = forEachWadLevel(opened.wad, entry.name, visit)) return status;
   }
   return 0;
 }

@@ -28,6 +28,10 @@ struct Archive {
 // cannot be read, else empty.
 std::string readArchive(Input& input);
 
+// The levels of one WAD, found by their structure, each read from that
+// entry (empty for a WAD file); as forEachLevel.
+int forEachWadLevel(Wad& wad, std::string_view entryName, const std::function<int(const LevelInInput&)>& visit);
+
 void listArchive(Input& input, std::FILE* console);
 FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName);
 int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);

@@ -42,19 +42,24 @@ FoundLevel findLevel(Input& input, std::string_view storedLevelName) {
   return found;
 }
 
-int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
-  if (input.archive) return forEachArchiveLevel(input, visit);
-  DirectoryWalk walk(input.wad.reader, input.wad.header);
+int forEachWadLevel(Wad& wad, std::string_view entryName, const std::function<int(const LevelInInput&)>& visit) {
+  DirectoryWalk walk(wad.reader, wad.header);
   for (; walk.entry(); walk.next()) {
     LevelInInput level;
     level.lumps = findLevelLumps(walk, MarkerRule::Structure);
     if (!level.lumps) continue;
-    const std::string name(entryName(walk.entry()));
+    const std::string name(veskar::entryName(walk.entry()));
     level.name = name;
-    level.wad = &input.wad;
+    level.entryName = entryName;
+    level.wad = &wad;
     if (int status = visit(level)) return status;
   }
   return 0;
+}
+
+int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
+  if (input.archive) return forEachArchiveLevel(input, visit);
+  return forEachWadLevel(input.wad, "", visit);
 }
 
 PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {

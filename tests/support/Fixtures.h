@@ -1,9 +1,12 @@
 #pragma once
 // Expected console texts and in-memory streams shared by the tests.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "io/ByteReader.h"
 #include "io/DosWriter.h"
@@ -89,5 +92,51 @@ class Capture {
  private:
   std::FILE* file_;
 };
+
+// The runs of the bundled sample that the golden files (tests/golden) hold:
+// the program, the table it runs with, the level and the golden folder.
+struct SampleRun {
+  std::string program;
+  const char* game;
+  const char* level;
+  const char* golden;
+};
+
+inline std::vector<SampleRun> sampleRuns() {
+  return {{veskarPath(), "doom", "MAP01", "doom"},
+          {veskarhxPath(), "hexen", "MAP02", "hexen"},
+          {veskarPath(), "doom", "MAP03", "udmf"},
+          {veskarhxPath(), "doom", "MAP03", "udmf"},
+          {veskarPath(), "doom", "MAP04", "dehacked"}};
+}
+
+// The console of a golden run; veskarhx reads no DEHACKED patch.
+inline std::string goldenConsole(const SampleRun& run) {
+  std::string console = readFile(sourceDir() / "tests" / "golden" / run.golden / "console.txt");
+  const std::size_t patchLine = console.find("DEHACKED: ");
+  if (run.program == veskarhxPath() && patchLine != std::string::npos) {
+    console.erase(patchLine, console.find('\n', patchLine) + 1 - patchLine);
+  }
+  return console;
+}
+
+// Runs the sample's run on the input's bytes (as sample.wad, the name the
+// headings show) and expects the golden console, with `reading` after the
+// "Opened file" line, and the golden files.
+inline void expectGoldenRun(const SampleRun& run, const std::string& input, const std::string& reading = "") {
+  TempDir dir;
+  const std::filesystem::path golden = sourceDir() / "tests" / "golden" / run.golden;
+  writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / run.game / "veskar3x.dat"));
+  writeFile(dir / "sample.wad", input);
+  RunResult result = runProgram(run.program, {"sample.wad", run.level}, dir.path());
+  EXPECT_EQ(result.status, 0) << run.level;
+  std::string console = goldenConsole(run);
+  const std::string opened = "Opened file: sample.wad\n\n";
+  console.insert(console.find(opened) + opened.size(), reading);
+  EXPECT_EQ(result.console, console) << run.level;
+  for (std::string file : {std::string("thingdat.txt"), std::string(run.level) + ".txt", std::string(run.level) + ".sum"}) {
+    EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << run.level << " " << file;
+  }
+}
 
 }  // namespace veskartest
