@@ -296,6 +296,31 @@ TEST_P(ArchiveTest, ARootWadThatCannotBeReadInAllLevels) {
   }
 }
 
+TEST_P(ArchiveTest, ADeflatedEntryNeedsAScratchFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows takes its scratch folder from TMP and TEMP";
+#else
+  ZipEntryOptions stored;
+  stored.deflated = false;
+  const std::string archive = ZipBuilder()
+                                  .entry("maps/MAP01.wad", levelWad("MAP01", 3004))
+                                  .entry("maps/MAP02.wad", levelWad("MAP02", 3004), stored)
+                                  .build();
+  writeFile(dir / "mod.pk3", archive);
+  const std::vector<std::string> noFolder = {"TMPDIR=" + (dir / "no such folder").string()};
+  RunResult deflated = run({"mod.pk3", "map01"}, noFolder);
+  EXPECT_EQ(deflated.console,
+            kOpened + "maps/MAP01.wad in mod.pk3 cannot be read: no scratch file can be made for its data\n\n");
+  EXPECT_EQ(deflated.status, 1);
+  // A stored entry is read where it stands.
+  EXPECT_EQ(run({"mod.pk3", "map02"}, noFolder).status, 0);
+  // TMPDIR is where the scratch file goes, and nothing is left there.
+  std::filesystem::create_directory(dir / "scratch");
+  EXPECT_EQ(run({"mod.pk3", "map01"}, {"TMPDIR=" + (dir / "scratch").string()}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "scratch"));
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ArchiveTest, ::testing::ValuesIn(kPrograms), programName);
 
 // The patches inside an archive, and the file beside a WAD or an archive.
