@@ -14,6 +14,7 @@ struct Thing {
   int16_t type = 0;
   int flags = 0;
   bool isFriend = false;
+  int absent = 0;  // the games it is not in: coop, dm, class1, class2, class3 in bits 0-4
   bool operator==(const Thing&) const = default;
 };
 
@@ -224,6 +225,7 @@ inline Result read(const std::string& lump, bool cutShort) {
   bool hasType = false;
   bool skill[4] = {};
   bool single = false, ambush = false;
+  bool games[5] = {};  // coop, dm, class1, class2, class3: any value but true is not true
   auto assign = [&](const std::string& key) {
     const Tok& v = next();
     if (v.kind != Word && v.kind != String) return fail(v);
@@ -237,6 +239,9 @@ inline Result read(const std::string& lump, bool cutShort) {
       else if (k == "ambush") ambush = set;
       else if (k == "friend") thing.isFriend = set;
       else skill[k[5] - '1'] = set;
+    } else if (k == "coop" || k == "dm" || k == "class1" || k == "class2" || k == "class3") {
+      const int game = k == "coop" ? 0 : k == "dm" ? 1 : 2 + (k[5] - '1');
+      games[game] = v.kind == Word && lower(v.text) == "true";
     } else if (k == "type" || k == "angle" || k == "x" || k == "y") {
       bool inRange = false;
       int64_t value = 0;
@@ -265,6 +270,7 @@ inline Result read(const std::string& lump, bool cutShort) {
     thing = Thing();
     hasType = false;
     skill[0] = skill[1] = skill[2] = skill[3] = single = ambush = false;
+    for (bool& game : games) game = false;
     while (true) {
       const Tok& key = next();
       if (key.kind == Close) {
@@ -272,6 +278,7 @@ inline Result read(const std::string& lump, bool cutShort) {
         if (!hasType) return failAt(key.line), result;
         thing.flags = (skill[0] || skill[1] ? 1 : 0) | (skill[2] ? 2 : 0) | (skill[3] ? 4 : 0) | (ambush ? 8 : 0) |
                       (single ? 0 : 16);
+        for (int game = 0; game < 5; ++game) thing.absent |= games[game] ? 0 : 1 << game;
         result.things.push_back(thing);
         break;
       }

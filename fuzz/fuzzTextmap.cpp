@@ -40,7 +40,8 @@ void compare(const std::string& lump, uint32_t lumpSize) {
   if (real.things.size() != simple.things.size()) __builtin_trap();
   for (std::size_t i = 0; i < real.things.size(); ++i) {
     const KeptThing& a = real.things[i];
-    const simpletextmap::Thing b{a.x, a.y, a.angle, a.type, a.flags, a.isFriend};
+    const simpletextmap::Thing b{a.x, a.y, a.angle, a.type, a.flags, (a.marks & KeptThing::kFriend) != 0,
+                                 a.marks & ~KeptThing::kFriend};
     if (!(b == simple.things[i])) __builtin_trap();
   }
 }

@@ -24,10 +24,10 @@ void scan(ByteReader& wad, MapFormat format, const LevelLumps& lumps) {
   if (lumps.format == LevelFormat::Udmf) {
     TextmapThings read = readTextmap(wad, lumps.things.size);
     KeptThingSource source(read.things);
-    scanThings(source, listing, "fuzz.wad", "MAP01", *tally);
+    scanThings(source, listing, "fuzz.wad", "MAP01", Game(), *tally);
   } else {
     RecordSource source(wad, format, lumps.things);
-    scanThings(source, listing, "fuzz.wad", "MAP01", *tally);
+    scanThings(source, listing, "fuzz.wad", "MAP01", Game(), *tally);
   }
   listing.close();
 }

@@ -93,7 +93,9 @@ class AllLevelsTest : public ProgramTest {
     ASSERT_EQ(sum.size(), analysed.size() + 1);
     ASSERT_EQ(csv.size(), 3 * analysed.size() + 1);
     EXPECT_EQ(sum[0], lines(readFile(dir / (analysed[0] + ".sum")))[0]);
-    EXPECT_EQ(csv[0], "level,format,group,things,health,armor,ammo,points,health_per_point,armor_per_point,ammo_per_point");
+    EXPECT_EQ(csv[0],
+              "level,format,group,things,health,armor,ammo,points,health_per_point,armor_per_point,ammo_per_point,"
+              "monsters,game,title");
     for (std::size_t i = 0; i < analysed.size(); ++i) {
       const std::string dataLine = lines(readFile(dir / (analysed[i] + ".sum")))[1];
       EXPECT_EQ(sum[i + 1], dataLine);
@@ -101,7 +103,9 @@ class AllLevelsTest : public ProgramTest {
       const std::string report = readFile(dir / (analysed[i] + ".txt"));
       for (int group = 0; group < 3; ++group) {
         std::vector<std::string> row = split(csv[1 + 3 * i + static_cast<std::size_t>(group)], ',');
-        ASSERT_EQ(row.size(), 11u);
+        ASSERT_EQ(row.size(), 14u);
+        EXPECT_EQ(row[12], "single");
+        EXPECT_LE(std::stoull(row[11]), std::stoull(row[3]));
         EXPECT_EQ(row[0], analysed[i]);
         static const char* const kGroups[] = {"1+2", "3", "4"};
         static const char* const kLabels[] = {"1+2 ", " 3  ", " 4  "};
@@ -265,7 +269,7 @@ TEST_P(AllLevelsTest, DuplicateNamesAndNamesThatCannotBeFileNames) {
   EXPECT_EQ(sum[3].substr(0, 10), "A/B,C 1+2 ");
   std::vector<std::string> csv = lines(readFile(dir / "all-levels.csv"));
   ASSERT_EQ(csv.size(), 10u);
-  EXPECT_EQ(csv[7], "\"A/B,C\"," + std::string(GetParam().hexen ? "hexen" : "doom") + ",1+2,1,10,0,0,0,,,");
+  EXPECT_EQ(csv[7], "\"A/B,C\"," + std::string(GetParam().hexen ? "hexen" : "doom") + ",1+2,1,10,0,0,0,,,,0,single,");
   EXPECT_TRUE(std::filesystem::exists(dir / "A_B,C.sum"));
 }
 
@@ -309,13 +313,13 @@ TEST(AllLevelsCsv, ReadsBackWithPythonsCsvModule) {
       "import csv, sys\n"
       "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
       "assert rows[0] == ['level','format','group','things','health','armor','ammo','points',"
-      "'health_per_point','armor_per_point','ammo_per_point'], rows[0]\n"
+      "'health_per_point','armor_per_point','ammo_per_point','monsters','game','title'], rows[0]\n"
       "assert len(rows) == 7, len(rows)\n"
       "assert [r[0] for r in rows[1:]] == ['MAP01'] * 3 + ['A\"B,C'] * 3\n"
       "assert [r[2] for r in rows[1:]] == ['1+2', '3', '4'] * 2\n"
-      "assert rows[1][3:] == ['1', '0', '0', '50', '20', '0.00', '0.00', '2.50'], rows[1]\n"
-      "assert rows[4][1:] == ['udmf', '1+2', '1', '10', '0', '0', '0', '', '', ''], rows[4]\n"
-      "assert all(len(r) == 11 for r in rows)\n";
+      "assert rows[1][3:] == ['1', '0', '0', '50', '20', '0.00', '0.00', '2.50', '1', 'single', ''], rows[1]\n"
+      "assert rows[4][1:] == ['udmf', '1+2', '1', '10', '0', '0', '0', '', '', '', '0', 'single', ''], rows[4]\n"
+      "assert all(len(r) == 14 for r in rows)\n";
   writeFile(dir / "check.py", script);
   RunResult checked = runProgram("/usr/bin/env", {"python3", "check.py", "all-levels.csv"}, dir.path());
   EXPECT_EQ(checked.status, 0) << checked.console;

@@ -31,7 +31,7 @@ class DriverTest : public ProgramTest {
 
 TEST_P(DriverTest, WrongArgumentCountPrintsUsage) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {}, {"level.wad"}, {"level.wad", "map01", "extra"}}) {
+           {}, {"level.wad"}, {"level.wad", "/L", "/COOP"}, {"level.wad", "/list", "x", "y"}}) {
     RunResult result = runWithoutOutput(arguments);
     EXPECT_EQ(result.console, kBannerLine + kUsage);
     EXPECT_EQ(result.status, 1);

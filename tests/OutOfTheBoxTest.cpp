@@ -87,7 +87,7 @@ TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
       for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
       for (const char* named : {"/A", "--version", "--help", "-h", "/?", "thingdat.txt", "LEVEL.txt", "LEVEL.sum",
                                 "all-levels.sum", "all-levels.csv", ".html", "veskar3x.dat", "UDMF", "DEHACKED",
-                                "Exit status", "man "}) {
+                                "Exit status", "man ", "PK3", "/COOP", "/DM"}) {
         EXPECT_NE(help.find(named), std::string::npos) << game.name << " names no " << named;
       }
       EXPECT_EQ(result.status, 0) << ask;
@@ -95,12 +95,19 @@ TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
     RunResult version = runProgram(game.program(), {"--version"}, dir.path());
     EXPECT_EQ(version.console, kBannerLine + game.name + " " + VESKAR_VERSION + "\n");
     EXPECT_EQ(version.status, 0);
-    // Anything else is a wrong argument count, as before.
-    for (const std::vector<std::string>& other : std::vector<std::vector<std::string>>{
-             {"--HELP"}, {"-?"}, {"--help", "x", "y"}, {"--version", "a", "b"}}) {
-      RunResult result = runProgram(game.program(), other, dir.path());
-      EXPECT_EQ(result.console, kBannerLine + kUsage) << other[0];
-      EXPECT_EQ(result.status, 1) << other[0];
+    // Anything else is a wrong argument count, as before, or a game option
+    // after a level argument.
+    struct Other {
+      std::vector<std::string> arguments;
+      std::string before;  // what comes before the usage
+    } others[] = {{{"--HELP"}, ""},
+                  {{"-?"}, ""},
+                  {{"--help", "x", "y"}, "Unknown game option y\n\n"},
+                  {{"--version", "a", "b"}, "Unknown game option b\n\n"}};
+    for (const Other& other : others) {
+      RunResult result = runProgram(game.program(), other.arguments, dir.path());
+      EXPECT_EQ(result.console, kBannerLine + other.before + kUsage) << other.arguments[0];
+      EXPECT_EQ(result.status, 1) << other.arguments[0];
     }
   }
   EXPECT_TRUE(dir.fileNames().empty());

@@ -122,7 +122,7 @@ Scanned scan(MapFormat format, const std::string& wadBytes, uint32_t position, u
   entry.filePosition = position;
   entry.size = size;
   veskar::RecordSource records(wad, format, entry);
-  EXPECT_TRUE(veskar::scanThings(records, listing, "C:\\Wads\\My.wad", "E3M7", *tally));
+  EXPECT_TRUE(veskar::scanThings(records, listing, "C:\\Wads\\My.wad", "E3M7", veskar::Game(), *tally));
   EXPECT_TRUE(listing.close());
   return {readFile(dir / "thingdat.txt"), tally->count()};
 }

@@ -23,7 +23,7 @@ for page in veskar.1.gz veskarhx.1.gz; do
   warnings=$(cd / && MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page warnings: $warnings"; status=1; fi
   rendered=$(cd / && MANWIDTH=200 man -l "$prefix/share/man/man1/$page" 2>/dev/null)
-  for section in SYNOPSIS MODES "PK3 ARCHIVES" "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
+  for section in SYNOPSIS MODES GAMES "PK3 ARCHIVES" "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
                  "EXIT STATUS" SAFETY EXAMPLES; do
     echo "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
   done

@@ -137,13 +137,15 @@ def check_page(page_bytes, table, failures, label):
 
 GROUP_WORDS = {"1+2": "skills 1+2", "3": "skill 3", "4": "skill 4"}
 RATIO_COLUMNS = (8, 9, 10)  # health, armor and ammo per point: one chart each, in this order
+SUM_COLUMNS = (4, 5, 6)  # health, armor and ammo: the charts of a page where no level has points
 
 
-def check_bar_titles(page, table, failures, label):
+def check_bar_titles(page, table, failures, label, sums=False):
     """Every bar's title (and every "no points" note) is the CSV's value, in
-    chart, level and group order."""
+    chart, level and group order: the ratios, or the sums where no level has
+    points."""
     expected = []
-    for column in RATIO_COLUMNS:
+    for column in SUM_COLUMNS if sums else RATIO_COLUMNS:
         for row in table[1:]:
             value = row[column] or "no points"
             expected.append(f"{shown(row[0])}, {GROUP_WORDS[row[2]]}: {value}")
@@ -161,11 +163,14 @@ def font_size(style, css_class):
 
 
 AXIS_TITLES = ("health per monster hit point", "armor per monster hit point", "ammo damage per monster hit point")
+SUM_AXIS_TITLES = ("health on the level (a sum: no level has points)", "armor on the level (a sum: no level has points)",
+                   "ammo damage on the level (a sum: no level has points)")
 
 
-def check_chart_rules(page_bytes, failures, label):
+def check_chart_rules(page_bytes, failures, label, sums=False):
     """Axis titles, a legend that explains every mark drawn, readable values,
-    and the ammo chart's line at 1.00 where the scale puts 1.00."""
+    and the ammo chart's line at 1.00 where the scale puts 1.00 (none in a
+    chart of sums)."""
     charts = Page()
     charts.feed(page_bytes.decode("utf-8"))
     if len(charts.charts) != 3:
@@ -176,7 +181,7 @@ def check_chart_rules(page_bytes, failures, label):
         size = font_size(charts.style, name)
         if size is None or tick_size is None or size < tick_size:
             failures.append(f"{label}: .{name} is written smaller than the tick labels ({size} < {tick_size})")
-    for chart, axis_title in zip(charts.charts, AXIS_TITLES):
+    for chart, axis_title in zip(charts.charts, SUM_AXIS_TITLES if sums else AXIS_TITLES):
         texts = chart["texts"]
         legend = " ".join(t["body"] for t in texts if t.get("class") == "legend")
         if not any(t.get("class") == "axistitle" and axis_title in t["body"] for t in texts):
@@ -196,7 +201,7 @@ def check_chart_rules(page_bytes, failures, label):
                 failures.append(f"{label} ({axis_title}): the legend does not explain '{words}': {legend!r}")
         enough = [l for l in chart["lines"] if l.get("class") == "enough" and l.get("x2") != l.get("x1") and
                   float(l["y1"]) > 60]
-        if axis_title.startswith("ammo"):
+        if axis_title.startswith("ammo") and not sums:
             ticks = sorted((float(t["body"]), float(t["y"]) - 3.5) for t in texts if t.get("class") == "tick")
             if len(enough) != 1 or len(ticks) < 2:
                 failures.append(f"{label}: the ammo chart has {len(enough)} lines at 1.00")
@@ -306,17 +311,16 @@ def main():
         if b'class="cut"' not in page_bytes:
             failures.append("mixed levels: the fixture draws no cut bar")
 
-        # A WAD without monsters: one sentence per chart, no chart.
+        # A WAD without monsters (a deathmatch WAD): the charts show the sums.
         _, page_bytes, table = run_on_lumps(veskar, work, "empty", [
-            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 2011, 7), (2, 2, 0, 2008, 7))),
-            (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 1, 7))),
+            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 2011, 7), (2, 2, 0, 2008, 7), (3, 3, 0, 2018, 3))),
+            (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 1, 7), (2, 2, 0, 2012, 1))),
         ])
-        check_page(page_bytes, table, failures, "no points")
-        nothing = Page()
-        nothing.feed(page_bytes.decode("utf-8"))
-        sentences = [n for n in nothing.nocharts if n.count(".") == 1 and n.endswith(".")]
-        if nothing.charts or len(sentences) != 3 or len(nothing.nocharts) != 3:
-            failures.append(f"no points: {len(nothing.charts)} charts and the sentences {nothing.nocharts}")
+        page = check_page(page_bytes, table, failures, "no points")
+        check_bar_titles(page, table, failures, "no points", sums=True)
+        check_chart_rules(page_bytes, failures, "no points", sums=True)
+        if b'class="enough"' in page_bytes or b"no points (no monsters)" in page_bytes:
+            failures.append("no points: a chart of sums draws a 1.00 line or no-points marks")
 
         if os.path.exists(FREEDOOM2):
             free = os.path.join(work, "freedoom2")

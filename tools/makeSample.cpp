@@ -24,7 +24,9 @@ using veskartest::WadBuilder;
 
 namespace {
 
-// Flags in the Doom meaning: 1 skills 1+2, 2 skill 3, 4 skill 4, 8 ambush, 16 multiplayer-only.
+// Flags in the Doom meaning: 1 skills 1+2, 2 skill 3, 4 skill 4, 8 ambush, 16 multiplayer-only;
+// in the Doom map format also later engines' 0x20 not in deathmatch and 0x40
+// not in cooperative play, which single play does not see.
 struct Placed {
   int16_t x, y, angle, type;
   uint16_t flags;
@@ -33,13 +35,13 @@ struct Placed {
 const std::vector<Placed> kDoomLevel = {
     {64, 64, 90, 1, 7},        {96, 64, 90, 2, 7},         {128, 64, 90, 3, 7},
     {160, 64, 90, 4, 7},       {512, 512, 0, 11, 7},       {-512, 512, 180, 11, 7},
-    {256, 320, 270, 3004, 7},  {288, 320, 270, 3004, 7},   {320, 320, 270, 3004, 6},
-    {352, 320, 270, 3004, 4},  {640, 128, 180, 3001, 7},   {672, 128, 180, 3001, 7},
+    {256, 320, 270, 3004, 0x47}, {288, 320, 270, 3004, 7},   {320, 320, 270, 3004, 6},
+    {352, 320, 270, 3004, 4},  {640, 128, 180, 3001, 0x27},   {672, 128, 180, 3001, 7},
     {704, 128, 180, 3001, 3},  {736, 128, 180, 3001, 6},   {768, 128, 180, 3001, 4},
     {400, -64, 90, 9, 7},      {432, -64, 90, 9, 6},       {464, -64, 90, 9, 4},
     {900, 400, 0, 3002, 15},   {932, 400, 0, 3002, 14},    {1200, 800, 225, 3005, 6},
-    {1400, 900, 180, 3003, 12}, {128, 256, 0, 2001, 7},    {600, 600, 0, 2002, 16},
-    {620, 600, 0, 2003, 16},   {200, 96, 0, 2007, 7},      {220, 96, 0, 2008, 7},
+    {1400, 900, 180, 3003, 12}, {128, 256, 0, 2001, 7},    {600, 600, 0, 2002, 23},
+    {620, 600, 0, 2003, 23},   {200, 96, 0, 2007, 7},      {220, 96, 0, 2008, 7},
     {240, 96, 0, 2008, 1},     {300, 200, 0, 2011, 7},     {320, 200, 0, 2011, 3},
     {340, 200, 0, 2011, 1},    {360, 200, 0, 2012, 7},     {380, 200, 0, 2018, 3},
     {400, 200, 0, 2015, 7},    {420, 200, 0, 2015, 7},     {440, 200, 0, 2015, 7},
@@ -58,7 +60,7 @@ const std::vector<Placed> kHexenLevel = {
     {120, 200, 0, 81, 7},        {140, 200, 0, 81, 3},        {160, 200, 0, 82, 7},
     {180, 200, 0, 8005, 3},      {200, 200, 0, 8006, 4},      {220, 200, 0, 122, 7},
     {240, 200, 0, 122, 1},       {260, 200, 0, 124, 7},       {280, 200, 0, 8004, 6},
-    {300, 200, 0, 10, 16},       {320, 200, 0, 8010, 7},      {700, 700, 0, 8030, 7},
+    {300, 200, 0, 10, 23},       {320, 200, 0, 8010, 7},      {700, 700, 0, 8030, 7},
     {0, 0, 0, 5, 7},             {48, 0, 0, 17, 7},           {-64, -64, 0, 9999, 7},
 };
 
@@ -95,13 +97,23 @@ std::string doomThings(const std::vector<Placed>& things) {
   return lump;
 }
 
+// The games and classes a Hexen thing is in, by its type: the weapons of one
+// class (Timon's Axe, the Serpent Staff) and blue mana for the mage alone,
+// crystal vials in single play alone; everything else in every game, by
+// every class (0x0700 and 0x00E0), but a multiplayer-only thing in no
+// single play.
+uint16_t hexenGames(const Placed& t) {
+  const uint16_t classes = t.type == 8010 ? 0x0020 : t.type == 10 ? 0x0040 : t.type == 122 ? 0x0080 : 0x00E0;
+  const uint16_t games = (t.flags & 0x10) ? 0x0600 : t.type == 81 ? 0x0100 : 0x0700;
+  return static_cast<uint16_t>(classes | games);
+}
+
 // The same things in the Hexen layout: its single-player bit (0x0100) is the
 // opposite of the Doom multiplayer-only bit.
 std::string hexenThings(const std::vector<Placed>& things) {
   std::string lump;
   for (const Placed& t : things) {
-    uint16_t flags = static_cast<uint16_t>((t.flags & 0x0F) | ((t.flags & 0x10) ? 0x0600 : 0x0700));
-    lump += hexenThing(t.x, t.y, t.angle, t.type, flags);
+    lump += hexenThing(t.x, t.y, t.angle, t.type, static_cast<uint16_t>((t.flags & 0x0F) | hexenGames(t)));
   }
   return lump;
 }

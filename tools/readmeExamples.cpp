@@ -14,6 +14,7 @@
 // sample.pk3 (the same as a PK3, which the build makes),
 // freedoom2.wad (Debian's freedoom package; skipped when it is missing) or
 // "-" for a run with ARGUMENT alone (--help);
+// ARGUMENT may be several, separated by commas ("map01,/COOP");
 // FILE is an output file or "console"; LINES, when given, how many of its
 // first lines are shown. The run is made in a scratch directory without
 // veskar3x.dat. Files are shown with LF line ends and without form feeds.
@@ -68,6 +69,16 @@ struct Example {
   int lines = -1;
 };
 
+// The example's arguments, each quoted for the shell.
+std::string arguments(const std::string& commaSeparated) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t comma; (comma = commaSeparated.find(',', from)) != std::string::npos; from = comma + 1) {
+    out += shellQuoted(commaSeparated.substr(from, comma - from)) + " ";
+  }
+  return out + shellQuoted(commaSeparated.substr(from));
+}
+
 // The shown text of an example, or nothing when its WAD is not installed.
 std::optional<std::string> produce(const Example& e, const fs::path& source, const fs::path& build) {
   const bool noWad = e.wad == "-";
@@ -80,7 +91,7 @@ std::optional<std::string> produce(const Example& e, const fs::path& source, con
   fs::create_directories(scratch);
   if (!noWad) fs::copy_file(wad, scratch / e.wad);
   runShell("cd " + shellQuoted(scratch.string()) + " && " + shellQuoted((build / e.program).string()) + " " +
-           (noWad ? "" : shellQuoted(e.wad) + " ") + shellQuoted(e.argument) + " > console.txt");
+           (noWad ? "" : shellQuoted(e.wad) + " ") + arguments(e.argument) + " > console.txt");
   std::string text = readFile(scratch / (e.file == "console" ? "console.txt" : e.file));
   fs::remove_all(scratch);
   std::string shown;

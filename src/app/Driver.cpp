@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/GameOptions.h"
 #include "app/Help.h"
 #include "app/OutputNames.h"
 #include "app/RunContext.h"
@@ -34,18 +35,20 @@ int writeFailed(RunContext& run, const std::string& fileName) {
   return kStatusWriteFailed;
 }
 
-// The names a level goes by: the level argument (whole, as the headings and
-// the summary line show it), the stored level name (its first 8 characters,
-// for messages), and its two file names.
+// The names a level goes by: the level argument (whole, as the summary line
+// shows it), the same with the game as the headings show it, the stored
+// level name (its first 8 characters, for messages), and its two file names.
 struct LevelNames {
   std::string argument;
+  std::string heading;
   std::string stored;
   std::string reportFile;
   std::string summaryFile;
 };
 
-LevelNames levelNames(std::string argument, std::string stored) {
-  LevelNames names{std::move(argument), std::move(stored), "", ""};
+LevelNames levelNames(std::string argument, std::string stored, const Game& game) {
+  LevelNames names{std::move(argument), "", std::move(stored), "", ""};
+  names.heading = names.argument + game.heading();
   names.reportFile = outputFileName(names.stored, ".txt");
   names.summaryFile = outputFileName(names.stored, ".sum");
   return names;
@@ -102,12 +105,12 @@ int scanLevel(RunContext& run, Level& level) {
   bool written;
   if (level.lumps.format == LevelFormat::Udmf) {
     KeptThingSource things(level.keptThings);
-    written = scanThings(things, listing, run.input.path, names.argument, run.tally);
+    written = scanThings(things, listing, run.input.path, names.heading, run.game, run.tally);
     level.keptThings.clear();
   } else {
     level.wad.reader.seek(level.lumps.things.filePosition);
     RecordSource things(level.wad.reader, run.format, level.lumps.things);
-    written = scanThings(things, listing, run.input.path, names.argument, run.tally);
+    written = scanThings(things, listing, run.input.path, names.heading, run.game, run.tally);
   }
   if (run.allLevels) {
     if (!listing.flush()) written = false;
@@ -121,7 +124,7 @@ int writeReports(RunContext& run, const Level& level, SkillTotals& totals) {
   const LevelNames& names = level.names;
   totals = computeSkillTotals(run.definitions, run.tally);
   const bool written =
-      writeLevelReport(run.outputs.report, run.input.path, names.argument, run.definitions, run.tally, totals);
+      writeLevelReport(run.outputs.report, run.input.path, names.heading, run.definitions, run.tally, totals);
   run.outputs.reportClosed();
   if (!written) return writeFailed(run, names.reportFile);
   consolePrint(run.console, "Writing data to %s\n", names.summaryFile.c_str());
@@ -195,11 +198,13 @@ int readPatches(RunContext& run) {
 // The definitions, and the patches that revalue them.
 int loadValues(RunContext& run) {
   if (int status = loadTheDefinitions(run)) return status;
-  return readPatches(run);
+  if (int status = readPatches(run)) return status;
+  run.monsterTypes = monsterTypes(run.definitions);
+  return kStatusDone;
 }
 
 int analyseLevel(RunContext& run, const std::string& levelArgument) {
-  LevelNames names = levelNames(levelArgument, levelArgument.substr(0, 8));
+  LevelNames names = levelNames(levelArgument, levelArgument.substr(0, 8), run.game);
   FoundLevel found = findLevel(run.input, names.stored);
   if (!found.error.empty()) {
     consoleText(run.console, found.error);
@@ -227,8 +232,14 @@ LevelRow levelRow(const RunContext& run, const Level& level, const SkillTotals& 
   LevelRow row;
   row.setName(level.names.stored);
   row.format = level.lumps.format == LevelFormat::Udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
+  row.game = run.game.csvName();
   for (int i = 0; i < run.tally.count(); ++i) {
-    for (int group = 0; group < kSkillGroups; ++group) row.things[group] += run.tally.entry(i).counts[group];
+    const TallyEntry& entry = run.tally.entry(i);
+    const bool monster = run.monsterTypes[static_cast<uint16_t>(entry.type)];
+    for (int group = 0; group < kSkillGroups; ++group) {
+      row.things[group] += entry.counts[group];
+      if (monster) row.monsters[group] += entry.counts[group];
+    }
   }
   row.totals = totals;
   return row;
@@ -244,7 +255,9 @@ int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWri
 
 void writeSummaries(DosWriter& out, const RunContext& run) { writeAllLevelsSummary(out, run.levelRows); }
 void writeCsv(DosWriter& out, const RunContext& run) { writeAllLevelsCsv(out, run.levelRows); }
-void writePage(DosWriter& out, const RunContext& run) { writeAllLevelsPage(out, run.input.path, run.levelRows); }
+void writePage(DosWriter& out, const RunContext& run) {
+  writeAllLevelsPage(out, run.input.path, run.game, run.levelRows);
+}
 
 // What the all-levels run has seen so far.
 struct AllLevels {
@@ -267,7 +280,7 @@ int analyseFoundLevel(RunContext& run, AllLevels& seen, const LevelInInput& foun
   }
   const std::string name(found.name);
   consolePrint(run.console, "Level %s\n", name.c_str());
-  LevelNames names = levelNames(name, name);
+  LevelNames names = levelNames(name, name, run.game);
   if (equalsUpperCased(names.reportFile, "THINGDAT.TXT")) {
     consolePrint(run.console, "Level %s skipped: its report would overwrite thingdat.txt\n\n", name.c_str());
     seen.anySkipped = true;
@@ -333,15 +346,23 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   if (argc == 2) {
     if (auto status = answerQuestion(format, argv[1], console)) return *status;
   }
-  if (argc != 3) {
+  const std::string levelArgument = argc >= 3 ? upperCased(argv[2]) : "";
+  // The listing takes no game option.
+  if (argc < 3 || (argc != 3 && isMode(levelArgument, 'L'))) {
+    writeUsage(console);
+    return kStatusFailed;
+  }
+  const GameOptions options = readGameOptions(format, argc - 3, argv + 3);
+  if (options.refused) {
+    consolePrint(console, "Unknown game option %s\n\n", options.refused);
     writeUsage(console);
     return kStatusFailed;
   }
   auto run = std::make_unique<RunContext>();
   run->format = format;
   run->console = console;
+  run->game = options.game;
   if (int status = openTheInput(*run, argv[1])) return status;
-  const std::string levelArgument = upperCased(argv[2]);
   if (isMode(levelArgument, 'L')) {
     listInput(run->input, console);
     return kStatusDone;

@@ -13,6 +13,7 @@ struct ProgramHelp {
   const char* formats[2];  // the map formats it reads
   const char* table;       // its built-in definitions
   const char* patches[3];  // what it does with DEHACKED patches, and friends
+  const char* games[2];    // the game options it takes
 };
 
 constexpr ProgramHelp kDoomHelp{
@@ -22,14 +23,17 @@ constexpr ProgramHelp kDoomHelp{
     "Doom",
     {"DEHACKED lumps (in a PK3 also its root DEHACKED files), or else the .deh or",
      ".bex file beside the WAD, revalue the monsters they change or add. Friendly",
-     "monsters are listed but not counted."}};
+     "monsters are listed but not counted."},
+    {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch", "instead of single play."}};
 constexpr ProgramHelp kHexenHelp{
     "veskarhx",
     {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
      "TEXTMAP lump); veskar reads the Doom map format."},
     "Hexen",
     {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
-     "listed but not counted.", nullptr}};
+     "listed but not counted.", nullptr},
+    {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch,",
+     "and /FIGHTER, /CLERIC or /MAGE one class (alone: single play by that class)."}};
 
 // What the usage lines leave out, each program of its own.
 void writeHelp(MapFormat format, std::FILE* console) {
@@ -42,6 +46,7 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
   consoleLine(console, "wadfile may be a PK3 (ZIP) archive: its levels are its maps/LEVEL.wad entries");
   consoleLine(console, "and the levels of the WADs at its root; /L lists its entries.");
+  for (const char* line : help.games) consoleLine(console, line);
   for (const char* line : help.formats) consoleLine(console, line);
   consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
   consolePrint(console, "built-in %s definitions are used.\n", help.table);

@@ -4,11 +4,13 @@
 // what an all-levels run gathers. A level's own state is made anew for each
 // level (the driver's Level), and its result is a value.
 #include <cstdio>
+#include <vector>
 
 #include "app/Outputs.h"
 #include "defs/Definitions.h"
 #include "input/Input.h"
 #include "report/LevelStore.h"
+#include "things/Game.h"
 #include "things/Things.h"
 
 namespace veskar {
@@ -18,7 +20,9 @@ struct RunContext {
   std::FILE* console = stdout;
   Input input;
   Outputs outputs;
+  Game game;  // the game counted: single play unless an option says otherwise
   DefinitionTable definitions;
+  std::vector<bool> monsterTypes;  // by type: its first definition has points
   TypeTally tally;         // each level's scan fills it anew
   bool allLevels = false;  // "/A": every level of the input
   LevelStore levelRows;    // the analysed levels, for the WAD-wide files

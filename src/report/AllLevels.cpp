@@ -37,7 +37,7 @@ void writeAllLevelsSummary(DosWriter& out, const LevelStore& rows) {
 
 std::vector<std::string> csvHeader() {
   return {"level", "format", "group", "things", "health", "armor", "ammo", "points",
-          "health_per_point", "armor_per_point", "ammo_per_point"};
+          "health_per_point", "armor_per_point", "ammo_per_point", "monsters", "game", "title"};
 }
 
 std::vector<std::string> csvRow(const LevelRow& row, int group) {
@@ -52,7 +52,10 @@ std::vector<std::string> csvRow(const LevelRow& row, int group) {
           std::to_string(sums.points),
           ratioField(sums.health, sums),
           ratioField(sums.armor, sums),
-          ratioField(sums.ammo, sums)};
+          ratioField(sums.ammo, sums),
+          std::to_string(row.monsters[group]),
+          row.game,
+          ""};
 }
 
 namespace {

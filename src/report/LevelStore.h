@@ -19,7 +19,9 @@ struct LevelRow {
   char name[8] = {};  // as stored, up to 8 bytes
   uint8_t nameLength = 0;
   const char* format = "doom";  // "doom", "hexen" or "udmf"
-  uint64_t things[kSkillGroups] = {};  // tallied things per group, known or not
+  const char* game = "single";  // the game counted, as the CSV names it
+  uint64_t things[kSkillGroups] = {};    // tallied things per group, known or not
+  uint64_t monsters[kSkillGroups] = {};  // of those, the things whose type's first definition has points
   SkillTotals totals;
 
   std::string_view levelName() const { return {name, nameLength}; }

@@ -41,23 +41,43 @@ td:nth-child(-n+3) { text-align: left; }
 @media print { body { margin: 0; max-width: none; } h2 { break-after: avoid; } svg, tr { break-inside: avoid; } }
 )";
 
+// What a chart shows: a ratio to the points, or, when no level has points
+// (a deathmatch WAD places no monster), the sum itself.
 struct Ratio {
   const char* title;
   const char* axisTitle;  // what the value axis counts, in a level designer's words
+  const char* sumTitle;
+  const char* sumAxisTitle;
   int64_t GroupTotals::*sum;
   bool enoughLine;  // the line at 1.00 where the ammo stops being enough
 };
 
 constexpr Ratio kRatios[] = {
-    {"Health per point", "health per monster hit point", &GroupTotals::health, false},
-    {"Armor per point", "armor per monster hit point", &GroupTotals::armor, false},
-    {"Ammo per point", "ammo damage per monster hit point", &GroupTotals::ammo, true}};
+    {"Health per point", "health per monster hit point", "Health", "health on the level (a sum: no level has points)",
+     &GroupTotals::health, false},
+    {"Armor per point", "armor per monster hit point", "Armor", "armor on the level (a sum: no level has points)",
+     &GroupTotals::armor, false},
+    {"Ammo per point", "ammo damage per monster hit point", "Ammo",
+     "ammo damage on the level (a sum: no level has points)", &GroupTotals::ammo, true}};
 
 constexpr const char* kEnoughText = "below 1.00 the level's ammo cannot kill all of its monsters";
 
-double ratioOf(const GroupTotals& sums, const Ratio& ratio) {
-  return pointsRatio(sums.*ratio.sum, sums.points);
-}
+// A chart of ratios, or of sums.
+struct Chart {
+  const Ratio& ratio;
+  bool sums;
+  const char* title() const { return sums ? ratio.sumTitle : ratio.title; }
+  const char* axisTitle() const { return sums ? ratio.sumAxisTitle : ratio.axisTitle; }
+  bool enoughLine() const { return ratio.enoughLine && !sums; }
+  // A group has a value when it has points, or always in a chart of sums.
+  bool hasValue(const GroupTotals& g) const { return sums || g.points != 0; }
+  double valueOf(const GroupTotals& g) const {
+    return sums ? static_cast<double>(g.*ratio.sum) : pointsRatio(g.*ratio.sum, g.points);
+  }
+  std::string text(const GroupTotals& g) const {
+    return sums ? std::to_string(g.*ratio.sum) : fixed2(valueOf(g));
+  }
+};
 
 // The marks a chart draws, each explained in its legend.
 struct Marks {
@@ -94,12 +114,12 @@ void writeLegend(std::string& svg, const Marks& marks) {
   }
 }
 
-// Calls visit(v) for every ratio the chart draws.
+// Calls visit(v) for every value the chart draws.
 template <typename Visit>
-void forEachValue(const LevelStore& rows, const Ratio& ratio, Visit visit) {
+void forEachValue(const LevelStore& rows, const Chart& chart, Visit visit) {
   rows.forEach([&](const LevelRow& row) {
     for (const GroupTotals& sums : row.totals.groups) {
-      if (sums.points != 0) visit(ratioOf(sums, ratio));
+      if (chart.hasValue(sums)) visit(chart.valueOf(sums));
     }
   });
 }
@@ -121,12 +141,12 @@ double fromOrderKey(uint64_t key) {
 // The value at `rank` (from 0) of the chart's values in increasing order,
 // found 16 bits of its order key at a time, one pass over the rows each:
 // memory stays the same whatever the number of levels.
-double valueAtRank(const LevelStore& rows, const Ratio& ratio, uint64_t rank) {
+double valueAtRank(const LevelStore& rows, const Chart& chart, uint64_t rank) {
   std::vector<uint64_t> counts(1 << 16);
   uint64_t prefix = 0;
   for (int shift = 48; shift >= 0; shift -= 16) {
     std::fill(counts.begin(), counts.end(), 0);
-    forEachValue(rows, ratio, [&](double v) {
+    forEachValue(rows, chart, [&](double v) {
       const uint64_t key = orderKey(v);
       if (shift == 48 || (key >> (shift + 16)) == prefix) ++counts[(key >> shift) & 0xFFFF];
     });
@@ -146,7 +166,7 @@ bool anyPoints(const LevelStore& rows) {
 }
 
 // The chart, written a level at a time.
-void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
+void writeChart(DosWriter& out, const Chart& chart, const LevelStore& rows) {
   double lo = 0, largest = 0;
   uint64_t count = 0;
   Marks marks;
@@ -157,11 +177,11 @@ void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
   rows.forEach([&](const LevelRow& row) {
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
-      if (sums.points == 0) {
+      if (!chart.hasValue(sums)) {
         marks.noPoints = true;
         continue;
       }
-      const double v = ratioOf(sums, ratio);
+      const double v = chart.valueOf(sums);
       lo = std::min(lo, v);
       largest = count == 0 ? v : std::max(largest, v);
       ++count;
@@ -177,25 +197,25 @@ void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
   // bars stay readable and the tall ones are drawn cut, with their value.
   double top = 0;
   if (count > 0) {
-    const double quartile = valueAtRank(rows, ratio, (count * 3) / 4);
+    const double quartile = valueAtRank(rows, chart, (count * 3) / 4);
     top = quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
   }
   // The ammo chart always reaches 1.00, so that its line stands on it.
-  top = std::max(top, ratio.enoughLine ? 1.0 : 0.0);
+  top = std::max(top, chart.enoughLine() ? 1.0 : 0.0);
   const Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
   marks.cut = count > 0 && largest > scale.hi;
   marks.lowest = count > 0;
-  marks.enough = ratio.enoughLine;
+  marks.enough = chart.enoughLine();
   const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
   const double width = std::max(720.0, plotEnd + kRightRoom);
   const double height = kTop + kPlotHeight + kLabelRoom;
   std::string svg = "<svg viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
-                    "\" role=\"img\" aria-label=\"" + escapeText(ratio.title) + " of every level, per skill group\">\n";
+                    "\" role=\"img\" aria-label=\"" + escapeText(chart.title()) + " of every level, per skill group\">\n";
   writeLegend(svg, marks);
-  svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + ratio.axisTitle, "axistitle");
+  svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + chart.axisTitle(), "axistitle");
   svgAxis(svg, scale, kLeft, plotEnd);
-  if (ratio.enoughLine) {
+  if (chart.enoughLine()) {
     const double y = scale.y(1.0);
     svgLine(svg, kLeft, y, plotEnd, y, "enough");
     svgText(svg, plotEnd + 3, y + 3.5, "1.00", "enoughlabel");
@@ -212,23 +232,23 @@ void writeChart(DosWriter& out, const Ratio& ratio, const LevelStore& rows) {
       const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
       const double x = groupX + group * kBarWidth;
       const std::string what = name + ", " + kSkillGroupNames[group].words + ": ";
-      if (sums.points == 0) {
+      if (!chart.hasValue(sums)) {
         svgText(svg, x + (kBarWidth - 1) / 2, zero - 2, "x", "nopoints", "middle", 0, what + "no points");
         continue;
       }
-      const double v = ratioOf(sums, ratio);
+      const double v = chart.valueOf(sums);
       const std::string cls = std::string("g") + std::to_string(group);
       const bool cut = v > scale.hi;
       const double y = cut ? scale.top : scale.y(v);
-      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), cls, what + fixed2(v));
+      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), cls, what + chart.text(sums));
       if (cut) {
         // A white break near the top, and the value above the plot.
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
-        svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], fixed2(v), "cutvalue", "middle");
+        svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], chart.text(sums), "cutvalue", "middle");
       }
       if (lowest[group] == i) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
-                  std::string("lowest ") + ratio.title + " on " + kSkillGroupNames[group].words + ": " + name);
+                  std::string("lowest ") + chart.title() + " on " + kSkillGroupNames[group].words + ": " + name);
       }
     }
     const double labelX = groupX + kSkillGroups * kBarWidth / 2;
@@ -254,27 +274,27 @@ void writeTable(DosWriter& out, const LevelStore& rows) {
 
 }  // namespace
 
-void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const LevelStore& rows) {
-  const std::string wad = escapeText(wadPath);
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& game, const LevelStore& rows) {
+  const std::string wad = escapeText(std::string(wadPath) + game.heading());
   const std::string levels = std::to_string(rows.size()) + (rows.size() == 1 ? " level" : " levels");
   out.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Balance of " + wad +
             "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n");
-  out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels +
-            " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
-            "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
-            "player little of that for the monsters it has. Each chart's legend explains its marks; hold the "
-            "pointer over a bar for its value. "
+  const bool sums = !anyPoints(rows);
+  const char* const shows =
+      sums ? " analysed. No level has points in this game (no monsters to kill, as in deathmatch), so each chart "
+             "shows a sum for every level instead of a ratio: the health, armor or ammo the level gives, three "
+             "bars a level: skills 1+2, skill 3 and skill 4. "
+           : " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
+             "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
+             "player little of that for the monsters it has. ";
+  out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels + shows +
+            "Each chart's legend explains its marks; hold the pointer over a bar for its value. "
             "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
-  const bool drawn = anyPoints(rows);
   for (const Ratio& ratio : kRatios) {
     if (out.failed()) return;
-    out.write(std::string("<h2>") + ratio.title + "</h2>\n");
-    if (drawn) {
-      writeChart(out, ratio, rows);
-    } else {
-      out.write(std::string("<p class=\"nochart\">No level has points (no monsters to kill), so there is no ") +
-                ratio.axisTitle + " to draw.</p>\n");
-    }
+    const Chart chart{ratio, sums};
+    out.write(std::string("<h2>") + chart.title() + "</h2>\n");
+    writeChart(out, chart, rows);
   }
   out.write("<h2>The figures</h2>\n<p>The rows of all-levels.csv: ratios are empty where a group has no points."
             "</p>\n");

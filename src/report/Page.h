@@ -7,9 +7,11 @@
 
 #include "io/DosWriter.h"
 #include "report/AllLevels.h"
+#include "things/Game.h"
 
 namespace veskar {
 
-void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const LevelStore& rows);
+// `game` is the game counted, which the heading names.
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& game, const LevelStore& rows);
 
 }  // namespace veskar

@@ -69,6 +69,17 @@ double pointsRatio(int64_t sum, int64_t points) {
   return static_cast<double>(sum) / static_cast<double>(points);
 }
 
+std::vector<bool> monsterTypes(const DefinitionTable& definitions) {
+  std::vector<bool> monsters(65536), seen(65536);
+  for (const ThingDef& def : definitions.entries) {
+    const auto type = static_cast<uint16_t>(def.type);
+    if (seen[type]) continue;
+    seen[type] = true;
+    monsters[type] = def.points != 0;
+  }
+  return monsters;
+}
+
 SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTally& tally) {
   SkillTotals totals;
   for (const ThingDef& def : definitions.entries) {

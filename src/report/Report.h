@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "defs/Definitions.h"
 #include "io/DosWriter.h"
@@ -26,6 +27,10 @@ struct SkillTotals {
 // the type's count in the group.
 SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTally& tally);
 
+// By 16-bit type: whether its first definition, in table order, has points
+// other than 0. The things of such a type are a level's monsters.
+std::vector<bool> monsterTypes(const DefinitionTable& definitions);
+
 // The points the report and the summary divide by: a group without points
 // is divided by 1 ("Points total set to 1").
 inline int64_t divisorPoints(const GroupTotals& sums) { return sums.points == 0 ? 1 : sums.points; }
@@ -34,8 +39,9 @@ inline int64_t divisorPoints(const GroupTotals& sums) { return sums.points == 0 
 // report, the summaries, the CSV and the page show.
 double pointsRatio(int64_t sum, int64_t points);
 
-// Writes the whole report and closes it; false when it could not be written in full.
-bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view levelArgument,
+// Writes the whole report and closes it; false when it could not be written
+// in full. `heading` is the level argument as the headings show it.
+bool writeLevelReport(DosWriter& report, std::string_view wadPath, std::string_view heading,
                       const DefinitionTable& definitions, const TypeTally& tally, const SkillTotals& totals);
 
 void writeLevelSummary(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals);

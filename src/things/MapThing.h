@@ -17,6 +17,8 @@ struct MapThing {
   int16_t flags = 0;  // normalised
   // A monster that fights for the player: listed, never tallied.
   bool isFriend = false;
+  // The games it is not in (absent:: bits of things/Flags.h).
+  uint8_t absent = 0;
 };
 
 }  // namespace veskar

@@ -61,7 +61,6 @@ void TypeTally::clear() {
   count_ = 0;
 }
 
-bool isTallied(const MapThing& thing) { return !(thing.flags & kFlagMultiplayerOnly) && !thing.isFriend; }
 
 const char* listingFieldTable() {
   // The "%6i" text of every 16-bit value, 8 bytes an entry, made once.
@@ -74,12 +73,12 @@ const char* listingFieldTable() {
 }
 
 
-void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument) {
+void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view heading) {
   listing.write(kBanner);
   listing.write("\n\nThing analysis of ");
   listing.write(wadPath);
   listing.write("  Level: ");
-  listing.write(levelArgument);
+  listing.write(heading);
   listing.write("\n\n");
   listing.write("       XCOORD YCOORD  ANGLE   TYPE ATTRIB   |1+2| 3 | 4 | D | M |\n");
 }

@@ -10,6 +10,8 @@
 #include "io/Format.h"
 #include "io/DosWriter.h"
 #include "io/SkillGroup.h"
+#include "things/Flags.h"
+#include "things/Game.h"
 #include "things/MapThing.h"
 #include "wad/Wad.h"
 
@@ -20,20 +22,34 @@ enum class MapFormat { Doom, Hexen };
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
 inline int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
-  if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & 0x001F);
-  constexpr uint16_t kHexenSinglePlayer = 0x0100;
-  int16_t flags = static_cast<int16_t>(rawFlags & 0x000F);
-  if (!(rawFlags & kHexenSinglePlayer)) flags |= kFlagMultiplayerOnly;
+  if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & doomflags::kNormalised);
+  int16_t flags = static_cast<int16_t>(rawFlags & hexenflags::kSkillsAndAmbush);
+  if (!(rawFlags & hexenflags::kSinglePlayer)) flags |= kFlagMultiplayerOnly;
   return flags;
 }
-// The friend bit of later engines: 0x0080 in the Doom map format unless the
-// guard bit 0x0100 says the high bits are an old editor's garbage; 0x2000
-// in the Hexen map format.
+// The friend bit of later engines: in the Doom map format unless the guard
+// bit says the high bits are an old editor's garbage.
 inline bool isFriendFlag(MapFormat format, uint16_t rawFlags) {
-  if (format == MapFormat::Hexen) return rawFlags & 0x2000;
-  constexpr uint16_t kDoomFriend = 0x0080;
-  constexpr uint16_t kDoomGuard = 0x0100;
-  return (rawFlags & kDoomFriend) && !(rawFlags & kDoomGuard);
+  if (format == MapFormat::Hexen) return rawFlags & hexenflags::kFriend;
+  return (rawFlags & doomflags::kFriend) && !(rawFlags & doomflags::kGuard);
+}
+// The games a thing is not in: in the Doom map format by the later engines'
+// "not in" bits (unless the guard bit is set); in the Hexen map format by
+// the bits of the games and classes it is in.
+inline uint8_t absentFrom(MapFormat format, uint16_t rawFlags) {
+  uint8_t games = 0;
+  if (format == MapFormat::Doom) {
+    if (rawFlags & doomflags::kGuard) return 0;
+    if (rawFlags & doomflags::kNotCooperative) games |= absent::kCooperative;
+    if (rawFlags & doomflags::kNotDeathmatch) games |= absent::kDeathmatch;
+    return games;
+  }
+  if (!(rawFlags & hexenflags::kCooperative)) games |= absent::kCooperative;
+  if (!(rawFlags & hexenflags::kDeathmatch)) games |= absent::kDeathmatch;
+  if (!(rawFlags & hexenflags::kFighter)) games |= absent::kFighter;
+  if (!(rawFlags & hexenflags::kCleric)) games |= absent::kCleric;
+  if (!(rawFlags & hexenflags::kMage)) games |= absent::kMage;
+  return games;
 }
 
 // Field offsets of a THINGS record, little-endian 16-bit fields.
@@ -56,6 +72,7 @@ inline MapThing decodeMapThing(MapFormat format, const unsigned char* record) {
   const uint16_t rawFlags = readLe16(record + layout.flags);
   thing.flags = normaliseFlags(format, rawFlags);
   thing.isFriend = isFriendFlag(format, rawFlags);
+  thing.absent = absentFrom(format, rawFlags);
   return thing;
 }
 
@@ -131,9 +148,6 @@ inline void tallyThing(TypeTally& tally, const MapThing& thing) {
   TallyEntry& entry = tally.findOrAdd(thing.type);
   for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
 }
-
-// Whether the tally counts the thing: not when it is multiplayer-only or a friend.
-bool isTallied(const MapThing& thing);
 
 // The listing's index column: the "%6i" text of a thing's index, counted
 // up in place from one line to the next rather than formatted anew.
@@ -211,8 +225,9 @@ inline char* appendField(char* out, int32_t v, const char* table) {
 // The "%6i" text of every 16-bit value, 8 bytes an entry, made once (512 KiB).
 const char* listingFieldTable();
 
-// The columns after the index; returns their length.
-inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char* table) {
+// The columns after the index; returns their length. A thing the game
+// leaves out (its absent bits in `leftOut`) is marked so.
+inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char* table, uint8_t leftOut = 0) {
   char* const start = p;
   for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}}) {
     *p++ = ' ';
@@ -220,7 +235,10 @@ inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char
   }
   std::memcpy(p, listing::kFlagColumns.text[thing.flags & 0x1F], listing::FlagColumns::kLength);
   p += listing::FlagColumns::kLength;
-  if (thing.flags & kFlagMultiplayerOnly) {
+  if (thing.absent & leftOut) {
+    std::memcpy(p, "  Left out", 10);
+    p += 10;
+  } else if (thing.flags & kFlagMultiplayerOnly) {
     std::memcpy(p, "  Multi", 7);
     p += 7;
   } else if (thing.isFriend) {
@@ -231,30 +249,33 @@ inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char
 }
 
 // The listing's line for a thing, without its line end; returns its length.
-inline std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing, const char* table) {
+inline std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing, const char* table,
+                                   uint8_t leftOut = 0) {
   const std::size_t indexLength = index.copyTo(out);
-  return indexLength + formatThingColumns(out + indexLength, thing, table);
+  return indexLength + formatThingColumns(out + indexLength, thing, table, leftOut);
 }
 constexpr std::size_t kThingLineMax = 112;
 
 // Writes the listing head and one line per thing of the source, and tallies
-// the things that count into the tally, emptied first. False at the
+// the things the game counts into the tally, emptied first. `heading` is the
+// level argument as the listing's heading shows it. False at the
 // listing's first failed write, which ends the scan: nothing more is read or
 // formatted.
 // The source is a RecordSource or a KeptThingSource: anything whose next()
 // gives the things in order.
-void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view levelArgument);
+void writeListingHead(DosWriter& listing, std::string_view wadPath, std::string_view heading);
 
 template <typename Source>
-bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view levelArgument,
-                TypeTally& tally) {
+bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view heading,
+                const Game& game, TypeTally& tally) {
   tally.clear();
-  writeListingHead(listing, wadPath, levelArgument);
+  writeListingHead(listing, wadPath, heading);
   MapThing thing;
   const char* const table = listingFieldTable();
+  const uint8_t leftOut = game.absentMask();
   for (IndexColumn index; !listing.failed() && things.next(thing); index.next()) {
-    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table));
-    if (isTallied(thing)) tallyThing(tally, thing);
+    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table, leftOut));
+    if (counts(game, leftOut, thing)) tallyThing(tally, thing);
   }
   return !listing.failed();
 }

@@ -6,13 +6,17 @@
 #include <string_view>
 
 #include "io/Ascii.h"
+#include "things/Flags.h"
 #include "udmf/Tokenizer.h"
 
 namespace veskar {
 
 namespace {
 
-enum class ThingKey { None, Type, X, Y, Angle, Skill1, Skill2, Skill3, Skill4, Single, Ambush, Friend };
+// The games' keys come first: their values are not checked for their kind
+// (anything but true is not true), as they were once keys of no meaning here.
+enum class ThingKey { None, Type, X, Y, Angle, Coop, Dm, Class1, Class2, Class3, Skill1, Skill2, Skill3, Skill4,
+                      Single, Ambush, Friend };
 
 // The key of the thing table that a word names, whatever its case; told
 // apart by length and first letter before the whole name is compared.
@@ -22,7 +26,10 @@ ThingKey thingKeyOf(std::string_view name) {
   switch (name.size()) {
     case 1:
       return first == 'X' ? ThingKey::X : first == 'Y' ? ThingKey::Y : ThingKey::None;
+    case 2:
+      return first == 'D' && equalsUpperCased(name, "DM") ? ThingKey::Dm : ThingKey::None;
     case 4:
+      if (first == 'C') return equalsUpperCased(name, "COOP") ? ThingKey::Coop : ThingKey::None;
       return first == 'T' && equalsUpperCased(name, "TYPE") ? ThingKey::Type : ThingKey::None;
     case 5:
       return first == 'A' && equalsUpperCased(name, "ANGLE") ? ThingKey::Angle : ThingKey::None;
@@ -34,6 +41,11 @@ ThingKey thingKeyOf(std::string_view name) {
           }
           return equalsUpperCased(name, "SINGLE") ? ThingKey::Single : ThingKey::None;
         case 'A': return equalsUpperCased(name, "AMBUSH") ? ThingKey::Ambush : ThingKey::None;
+        case 'C':
+          if (equalsUpperCased(name.substr(0, 5), "CLASS") && name[5] >= '1' && name[5] <= '3') {
+            return static_cast<ThingKey>(static_cast<int>(ThingKey::Class1) + (name[5] - '1'));
+          }
+          return ThingKey::None;
         case 'F': return equalsUpperCased(name, "FRIEND") ? ThingKey::Friend : ThingKey::None;
         default: return ThingKey::None;
       }
@@ -84,6 +96,7 @@ class TextmapReader {
   int32_t x_ = 0, y_ = 0, angle_ = 0, type_ = 0;
   bool skill_[4] = {};
   bool single_ = false, ambush_ = false, friend_ = false;
+  bool coop_ = false, dm_ = false, class_[3] = {};
 };
 
 bool TextmapReader::fail(uint32_t line, const char* reason) {
@@ -98,6 +111,13 @@ bool TextmapReader::unexpected(const Token& token, const char* atEnd, const char
 }
 
 bool TextmapReader::assignThingKey(ThingKey which) {
+  if (which >= ThingKey::Coop && which <= ThingKey::Class3) {
+    const bool set = booleanOf(value_) == 1;
+    if (which == ThingKey::Coop) coop_ = set;
+    else if (which == ThingKey::Dm) dm_ = set;
+    else class_[static_cast<int>(which) - static_cast<int>(ThingKey::Class1)] = set;
+    return true;
+  }
   if (which >= ThingKey::Skill1) {
     const int b = booleanOf(value_);
     if (b < 0) return fail(value_.line, "a flag must be true or false");
@@ -152,7 +172,9 @@ void TextmapReader::keepThing() {
   thing.flags = static_cast<uint8_t>((skill_[0] || skill_[1] ? 0x01 : 0) | (skill_[2] ? 0x02 : 0) |
                                      (skill_[3] ? 0x04 : 0) | (ambush_ ? 0x08 : 0) |
                                      (single_ ? 0 : kFlagMultiplayerOnly));
-  thing.isFriend = friend_;
+  thing.marks = static_cast<uint8_t>((friend_ ? KeptThing::kFriend : 0) | (coop_ ? 0 : absent::kCooperative) |
+                                     (dm_ ? 0 : absent::kDeathmatch) | (class_[0] ? 0 : absent::kFighter) |
+                                     (class_[1] ? 0 : absent::kCleric) | (class_[2] ? 0 : absent::kMage));
   out_.things.push_back(thing);
 }
 
@@ -209,6 +231,7 @@ bool TextmapReader::readBlock(bool isThing) {
   x_ = y_ = angle_ = type_ = 0;
   skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
   single_ = ambush_ = friend_ = false;
+  coop_ = dm_ = class_[0] = class_[1] = class_[2] = false;
   constexpr const char* kEnds = "the lump ends inside a block";
   PlainAssignment plain;
   for (;;) {
@@ -274,7 +297,8 @@ bool KeptThingSource::next(MapThing& thing) {
   thing.angle = kept.angle;
   thing.type = kept.type;
   thing.flags = kept.flags;
-  thing.isFriend = kept.isFriend;
+  thing.isFriend = kept.marks & KeptThing::kFriend;
+  thing.absent = static_cast<uint8_t>(kept.marks & ~KeptThing::kFriend);
   return true;
 }
 

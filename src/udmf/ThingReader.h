@@ -22,8 +22,11 @@ struct KeptThing {
   int32_t x = 0, y = 0, angle = 0;
   int16_t type = 0;
   uint8_t flags = 0;  // normalised, bits 0-4
-  bool isFriend = false;
+  // The games it is not in (bits 0-4), and kFriend: 16 bytes a thing.
+  uint8_t marks = 0;
+  static constexpr uint8_t kFriend = 0x80;
 };
+static_assert(sizeof(KeptThing) == 16);
 
 struct TextmapThings {
   std::deque<KeptThing> things;    // without growth by doubling

@@ -100,6 +100,7 @@ struct SampleRun {
   const char* game;
   const char* level;
   const char* golden;
+  std::vector<std::string> options = {};  // the game options after the level
 };
 
 inline std::vector<SampleRun> sampleRuns() {
@@ -107,7 +108,13 @@ inline std::vector<SampleRun> sampleRuns() {
           {veskarhxPath(), "hexen", "MAP02", "hexen"},
           {veskarPath(), "doom", "MAP03", "udmf"},
           {veskarhxPath(), "doom", "MAP03", "udmf"},
-          {veskarPath(), "doom", "MAP04", "dehacked"}};
+          {veskarPath(), "doom", "MAP04", "dehacked"},
+          // The other games: MAP01's things not in cooperative play or
+          // deathmatch, MAP02's of one class or of single play alone.
+          {veskarPath(), "doom", "MAP01", "coop", {"/COOP"}},
+          {veskarPath(), "doom", "MAP01", "deathmatch", {"/dm"}},
+          {veskarhxPath(), "hexen", "MAP02", "fighter", {"/Fighter"}},
+          {veskarhxPath(), "hexen", "MAP02", "coopmage", {"/MAGE", "/coop"}}};
 }
 
 // The console of a golden run; veskarhx reads no DEHACKED patch.
@@ -128,7 +135,9 @@ inline void expectGoldenRun(const SampleRun& run, const std::string& input, cons
   const std::filesystem::path golden = sourceDir() / "tests" / "golden" / run.golden;
   writeFile(dir / "veskar3x.dat", readFile(sourceDir() / "data" / run.game / "veskar3x.dat"));
   writeFile(dir / "sample.wad", input);
-  RunResult result = runProgram(run.program, {"sample.wad", run.level}, dir.path());
+  std::vector<std::string> arguments = {"sample.wad", run.level};
+  arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+  RunResult result = runProgram(run.program, arguments, dir.path());
   EXPECT_EQ(result.status, 0) << run.level;
   std::string console = goldenConsole(run);
   const std::string opened = "Opened file: sample.wad\n\n";

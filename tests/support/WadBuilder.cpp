@@ -114,7 +114,18 @@ std::string textmapOf(const std::string& things, bool hexen) {
     if (flags & 4) out += "skill4 = true;\nskill5 = true;\n";
     if (flags & 8) out += "ambush = true;\n";
     if (single) out += "single = true;\n";
-    out += "coop = true;\ndm = true;\n";
+    // The games it is in: the Hexen format's bits, the Doom format's "not
+    // in" bits of later engines (unless the guard bit is set).
+    const bool guard = !hexen && (flags & 0x0100);
+    const bool coop = hexen ? (flags & 0x0200) != 0 : guard || !(flags & 0x0040);
+    const bool dm = hexen ? (flags & 0x0400) != 0 : guard || !(flags & 0x0020);
+    if (coop) out += "coop = true;\n";
+    if (dm) out += "dm = true;\n";
+    if (hexen) {
+      for (int c = 0; c < 3; ++c) {
+        if (flags & (0x0020 << c)) out += "class" + std::to_string(c + 1) + " = true;\n";
+      }
+    }
     if (hexen) out += "special = " + std::to_string(static_cast<unsigned char>(things[i * size + 14])) + ";\n";
     out += "}\n\n";
   }

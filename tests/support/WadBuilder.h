@@ -22,7 +22,8 @@ std::string hexenThing(int16_t x, int16_t y, int16_t angle, int16_t type, uint16
 // skill5, ambush -> ambush, not multiplayer-only -> single), written as an
 // editor writes it: namespace, then a small room of vertices, lines, sides
 // and a sector for every 64 things, then the things, coordinates as floats
-// and only the flags that are set.
+// and only the flags that are set (the games it is in among them: coop and
+// dm, and in Hexen each class).
 std::string textmapOf(const std::string& things, bool hexen);
 
 // The WAD with every binary level (an entry directly followed by THINGS)
