@@ -20,6 +20,7 @@ struct Thing {
 
 struct Result {
   std::vector<Thing> things;
+  int game = 0;  // the last namespace's: 1 a Doom-format game, 2 Hexen, 0 any
   bool failed = false;
   uint32_t line = 0;
 };
@@ -165,20 +166,25 @@ inline std::vector<Tok> tokens(const std::string& s, bool cutShort, uint32_t las
       const uint32_t start = line;
       ++i;
       bool closed = false;
+      std::string text;  // without its escapes
       while (i < s.size()) {
-        const char d = s[i++];
+        char d = s[i++];
         line += d == '\n';
         if (d == '"') {
           closed = true;
           break;
         }
-        if (d == '\\' && i < s.size()) line += s[i++] == '\n';
+        if (d == '\\' && i < s.size()) {
+          d = s[i++];
+          line += d == '\n';
+        }
+        text += d;
       }
       if (!closed) {
         endWith(start);
         return out;
       }
-      out.push_back({String, start, ""});
+      out.push_back({String, start, text});
       continue;
     }
     std::string word;
@@ -263,7 +269,14 @@ inline Result read(const std::string& lump, bool cutShort) {
     const bool isThing = lower(name.text) == "thing";
     const Tok& p = next();
     if (p.kind == Equals) {
+      const Tok& value = toks[at];  // what assign takes next
       if (!assign("")) return result;
+      if (lower(name.text) == "namespace") {
+        const std::string game = value.kind == String ? lower(value.text) : "";
+        result.game = game == "doom" || game == "heretic" || game == "strife" || game == "chex" ? 1
+                      : game == "hexen"                                                        ? 2
+                                                                                               : 0;
+      }
       continue;
     }
     if (p.kind != Open) return fail(p), result;

@@ -38,6 +38,7 @@ void compare(const std::string& lump, uint32_t lumpSize) {
   if (real.error && (real.error->line != simple.line || real.error->reason[0] == '\0')) __builtin_trap();
   if (real.error) return;  // the things read before an error are not compared
   if (real.things.size() != simple.things.size()) __builtin_trap();
+  if (static_cast<int>(real.game) != simple.game) __builtin_trap();
   for (std::size_t i = 0; i < real.things.size(); ++i) {
     const KeptThing& a = real.things[i];
     const simpletextmap::Thing b{a.x, a.y, a.angle, a.type, a.flags, (a.marks & KeptThing::kFriend) != 0,

@@ -219,9 +219,21 @@ TEST_P(AllLevelsTest, FreedoomsPatchChangesNoThing) {
     EXPECT_EQ(a.status, 0) << name;
     EXPECT_EQ(a.console, b.console) << name;
     ASSERT_EQ(with.fileNames(), without.fileNames()) << name;
+    // Its BEX strings title the levels: the CSV's last column and the page.
     for (const std::string& file : with.fileNames()) {
-      if (file == "f.wad") continue;
-      EXPECT_EQ(readFile(with / file), readFile(without / file)) << name << " " << file;
+      if (file == "f.wad" || file == "all-levels.html") continue;
+      std::string patched = readFile(with / file), plain = readFile(without / file);
+      if (file == "all-levels.csv") {
+        for (std::string* csv : {&patched, &plain}) {
+          std::string untitled;
+          for (const std::string& line : lines(*csv)) untitled += line.substr(0, line.rfind(',')) + "\n";
+          *csv = untitled;
+        }
+      }
+      EXPECT_EQ(patched, plain) << name << " " << file;
+    }
+    if (std::string(name) == "freedoom2.wad") {
+      EXPECT_NE(readFile(with / "all-levels.csv").find(",single,Hydroelectric Plant\r\n"), std::string::npos);
     }
   }
 }

@@ -353,17 +353,52 @@ TEST(UdmfConversion, EveryFreedoomLevelGivesTheSameFiles) {
       levels.clear();
       for (int map = 1; map <= 32; ++map) levels.push_back((map < 10 ? "MAP0" : "MAP") + std::to_string(map));
     }
-    // veskar reads the binary levels; both programs read the conversions alike.
+    // veskar reads the binary levels and their conversions alike; veskarhx
+    // refuses the conversions, whose namespace is "doom".
     TempDir udmf;
     writeFile(udmf / "level.wad", convertToUdmf(wad, false));
     writeFile(udmf / "veskar3x.dat", definitions);
     expectSameFilesAsConverted(veskarPath(), wad, false, levels, definitions);
     for (const std::string& level : levels) {
-      RunResult byVeskar = runProgram(veskarPath(), {"level.wad", level}, udmf.path());
-      const std::string report = readFile(udmf / (level + ".txt"));
       RunResult byVeskarhx = runProgram(veskarhxPath(), {"level.wad", level}, udmf.path());
-      EXPECT_EQ(byVeskarhx.console, byVeskar.console) << name << " " << level;
-      EXPECT_EQ(readFile(udmf / (level + ".txt")), report) << name << " " << level;
+      EXPECT_EQ(byVeskarhx.console, kBannerLine + "Opened file: level.wad\n\nLevel Address Found\nTEXTMAP Entry Found\n" +
+                                        level + " is in the Doom map format: use VESKAR\n\n")
+          << name << " " << level;
+      EXPECT_EQ(byVeskarhx.status, 1);
+    }
+  }
+}
+
+TEST_P(UdmfTest, TheNamespaceTellsTheGame) {
+  struct Case {
+    const char* assignment;
+    bool doomGame, hexenGame;
+  } cases[] = {
+      {"namespace = \"doom\";", true, false},     {"NameSpace = \"Heretic\";", true, false},
+      {"namespace = \"STRIFE\";", true, false},   {"namespace = \"chex\";", true, false},
+      {"namespace = \"Hexen\";", false, true},    {"namespace = \"zdoom\";", false, false},
+      {"namespace = \"doom2\";", false, false},   {"", false, false},
+      {"namespace = \"doom\"; namespace = \"eternity\";", false, false},  // the last holds
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.assignment) + "\nthing { type = 1; skill1 = true; single = true; }\n";
+    writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("TEXTMAP", text).lump("ENDMAP").build());
+    const bool refused = hexen() ? c.doomGame : c.hexenGame;
+    const std::string refusal = hexen() ? "MAP01 is in the Doom map format: use VESKAR\n\n"
+                                        : "MAP01 is in the Hexen map format: use VESKARHX\n\n";
+    RunResult one = run({"level.wad", "map01"});
+    EXPECT_EQ(one.status, refused ? 1 : 0) << c.assignment;
+    if (refused) {
+      EXPECT_EQ(one.console, kBannerLine + kOpened + "TEXTMAP Entry Found\n" + refusal)
+          << c.assignment;
+    }
+    RunResult all = run({"level.wad", "/A"});
+    EXPECT_EQ(all.status, refused ? 1 : 0) << c.assignment;
+    EXPECT_EQ(all.console.find(refusal) != std::string::npos, refused) << c.assignment;
+    // A TEXTMAP error stands before the refusal.
+    if (refused) {
+      writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("TEXTMAP", text + "thing {").build());
+      EXPECT_NE(run({"level.wad", "map01"}).console.find("TEXTMAP error in MAP01 at line 3"), std::string::npos);
     }
   }
 }

@@ -60,6 +60,7 @@ struct Level {
   Wad& wad;
   LevelLumps lumps;
   std::deque<KeptThing> keptThings;  // a UDMF level's things, read with its check
+  NamespaceGame namespaceGame = NamespaceGame::Any;
 };
 
 // A UDMF level's TEXTMAP is read once, whole, before any output file is
@@ -73,6 +74,21 @@ int readLevelText(RunContext& run, Level& level) {
     return kStatusFailed;
   }
   level.keptThings = std::move(read.things);
+  level.namespaceGame = read.game;
+  return kStatusDone;
+}
+
+// A level of the other program's game, told by its format or by its
+// TEXTMAP's namespace.
+int refuseOtherGame(RunContext& run, const Level& level, bool hexen, bool doom) {
+  if (run.format == MapFormat::Doom && hexen) {
+    consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n", level.names.stored.c_str());
+    return kStatusFailed;
+  }
+  if (run.format == MapFormat::Hexen && doom) {
+    consolePrint(run.console, "%s is in the Doom map format: use VESKAR\n\n", level.names.stored.c_str());
+    return kStatusFailed;
+  }
   return kStatusDone;
 }
 
@@ -81,18 +97,13 @@ int readLevelText(RunContext& run, Level& level) {
 int checkLevel(RunContext& run, Level& level) {
   if (level.lumps.format == LevelFormat::Udmf) {
     consoleLine(run.console, "TEXTMAP Entry Found");
-    return readLevelText(run, level);
+    if (int status = readLevelText(run, level)) return status;
+    return refuseOtherGame(run, level, level.namespaceGame == NamespaceGame::Hexen,
+                           level.namespaceGame == NamespaceGame::Doom);
   }
   consoleLine(run.console, "THINGS Entry Found");
-  if (run.format == MapFormat::Doom && level.lumps.format == LevelFormat::Hexen) {
-    consolePrint(run.console, "%s is in the Hexen map format: use VESKARHX\n\n", level.names.stored.c_str());
-    return kStatusFailed;
-  }
-  if (run.format == MapFormat::Hexen && level.lumps.format == LevelFormat::Doom) {
-    consolePrint(run.console, "%s is in the Doom map format: use VESKAR\n\n", level.names.stored.c_str());
-    return kStatusFailed;
-  }
-  return kStatusDone;
+  return refuseOtherGame(run, level, level.lumps.format == LevelFormat::Hexen,
+                         level.lumps.format == LevelFormat::Doom);
 }
 
 // The listing of one level, written out when its scan ends. A one-level
@@ -169,16 +180,24 @@ void feedPatch(ByteReader& in, uint64_t size, PatchReader& patch) {
   patch.finish();
 }
 
-// The input's patches read into the thing table, and the definitions
-// revalued from it. `veskar` only.
+// The input's patches (`veskar` only) read into the thing table, and the
+// definitions revalued from it; in an all-levels run also the lumps that
+// title the levels.
 int readPatches(RunContext& run) {
-  if (run.format != MapFormat::Doom) return kStatusDone;
   std::optional<ThingTable> table;  // made only when there is a patch
-  const PatchesRead read = forEachPatch(run.input, [&](ByteReader& in, uint64_t size) {
-    if (!table) table = ThingTable::standard();
-    PatchReader patch(*table);
-    feedPatch(in, size, patch);
-  });
+  SideLumps visit;
+  if (run.format == MapFormat::Doom) {
+    visit.patch = [&](ByteReader& in, uint64_t size) {
+      if (!table) table = ThingTable::standard();
+      PatchReader patch(*table, &run.patchStrings);
+      feedPatch(in, size, patch);
+    };
+  }
+  if (run.allLevels) {
+    visit.info = [&](InfoKind kind, ByteReader& in, uint64_t size) { run.titles.read(kind, in, size); };
+  }
+  if (!visit.patch && !visit.info) return kStatusDone;
+  const PatchesRead read = readSideLumps(run.input, visit);
   run.outputs.protect(read.fileIdentity, read.filePath);
   if (!read.error.empty()) {
     consoleText(run.console, read.error);
@@ -220,7 +239,7 @@ int analyseLevel(RunContext& run, const std::string& levelArgument) {
     consolePrint(run.console, "THINGS entry not found in %s\n\n", names.stored.c_str());
     return kStatusFailed;
   }
-  Level level{std::move(names), *found.wad, *found.lumps, {}};
+  Level level{std::move(names), *found.wad, *found.lumps, {}, NamespaceGame::Any};
   if (int status = checkLevel(run, level)) return status;
   if (int status = loadValues(run)) return status;
   SkillTotals totals;
@@ -233,6 +252,7 @@ LevelRow levelRow(const RunContext& run, const Level& level, const SkillTotals& 
   row.setName(level.names.stored);
   row.format = level.lumps.format == LevelFormat::Udmf ? "udmf" : run.format == MapFormat::Doom ? "doom" : "hexen";
   row.game = run.game.csvName();
+  row.setTitle(run.titles.titleOf(level.names.stored, run.patchStrings));
   for (int i = 0; i < run.tally.count(); ++i) {
     const TallyEntry& entry = run.tally.entry(i);
     const bool monster = run.monsterTypes[static_cast<uint16_t>(entry.type)];
@@ -296,7 +316,7 @@ int analyseFoundLevel(RunContext& run, AllLevels& seen, const LevelInInput& foun
     seen.anySkipped = true;
     return kStatusDone;
   }
-  Level level{std::move(names), *found.wad, *found.lumps, {}};
+  Level level{std::move(names), *found.wad, *found.lumps, {}, NamespaceGame::Any};
   if (checkLevel(run, level)) {
     seen.anySkipped = true;
     return kStatusDone;

@@ -8,10 +8,12 @@
 
 #include "app/Outputs.h"
 #include "defs/Definitions.h"
+#include "dehacked/Patch.h"
 #include "input/Input.h"
 #include "report/LevelStore.h"
 #include "things/Game.h"
 #include "things/Things.h"
+#include "titles/Titles.h"
 
 namespace veskar {
 
@@ -23,6 +25,8 @@ struct RunContext {
   Game game;  // the game counted: single play unless an option says otherwise
   DefinitionTable definitions;
   std::vector<bool> monsterTypes;  // by type: its first definition has points
+  PatchStrings patchStrings;       // the texts the patches set
+  LevelTitles titles;              // of an all-levels run
   TypeTally tally;         // each level's scan fills it anew
   bool allLevels = false;  // "/A": every level of the input
   LevelStore levelRows;    // the analysed levels, for the WAD-wide files

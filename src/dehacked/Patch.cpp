@@ -167,7 +167,7 @@ void PatchReader::feed(std::string_view bytes) {
       bytes.remove_prefix(i);
       continue;
     }
-    if (section_ != Section::None && pending_.empty()) {
+    if (section_ != Section::None && section_ != Section::Strings && pending_.empty()) {
       const std::size_t at = passOverSection(bytes);
       bytes.remove_prefix(at);
       if (section_ != Section::None) {
@@ -232,6 +232,7 @@ void PatchReader::line(std::string_view raw) {
   switch (section_) {
     case Section::None: outsideSection(trimmed(raw.substr(first))); return;
     case Section::Other: return;
+    case Section::Strings: stringLine(trimmed(raw.substr(first))); return;
     case Section::Thing:
       if (isUsedField(raw.substr(first))) thingLine(raw.substr(first));
       return;
@@ -242,6 +243,25 @@ void PatchReader::line(std::string_view raw) {
 void PatchReader::endSection() {
   section_ = Section::None;
   thing_ = nullptr;
+  string_ = nullptr;
+}
+
+// A line of a [STRINGS] section: KEY = text, where a text that ends in "\"
+// goes on with the next line, as in the engines.
+void PatchReader::stringLine(std::string_view text) {
+  if (!strings_) return;
+  std::string_view value = text;
+  if (!string_) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return;
+    string_ = &(*strings_)[upperCased(trimmed(text.substr(0, equals)))];
+    string_->clear();
+    value = trimmed(text.substr(equals + 1));
+  }
+  const bool goesOn = !value.empty() && value.back() == '\\';
+  if (goesOn) value.remove_suffix(1);
+  string_->append(value);
+  if (!goesOn) string_ = nullptr;
 }
 
 // A Thing section's line that may set a used field, from its first
@@ -252,6 +272,10 @@ void PatchReader::thingLine(std::string_view text) {
 }
 
 void PatchReader::outsideSection(std::string_view text) {
+  if (equalsUpperCased(text, "[STRINGS]")) {
+    section_ = Section::Strings;
+    return;
+  }
   section_ = Section::Other;
   std::string_view rest;
   const std::string_view word = firstWord(text, &rest);

@@ -58,28 +58,36 @@ class ThingTable {
   std::unordered_map<uint32_t, ThingEntry> added_;  // by number; in order only when visited
 };
 
-// Reads one patch, fed in pieces of any size, into the table.
+// The texts a patch's BEX [STRINGS] sections set, by their key upper-cased
+// (HUSTR_1, the title of MAP01); a later setting wins.
+using PatchStrings = std::unordered_map<std::string, std::string>;
+
+// Reads one patch, fed in pieces of any size, into the table and, when given
+// one, into the strings.
 class PatchReader {
  public:
-  explicit PatchReader(ThingTable& table) : table_(table) {}
+  explicit PatchReader(ThingTable& table, PatchStrings* strings = nullptr) : table_(table), strings_(strings) {}
   void feed(std::string_view bytes);
   // The end of the patch: a last line without a line end counts.
   void finish();
 
  private:
-  enum class Section { None, Thing, Other };
+  enum class Section { None, Thing, Strings, Other };
   std::size_t passOverSection(std::string_view bytes);
   void line(std::string_view text);
   void endSection();
   void thingLine(std::string_view text);
   void outsideSection(std::string_view text);
   void thingField(std::string_view name, std::string_view value);
+  void stringLine(std::string_view text);
 
   ThingTable& table_;
   std::string pending_;  // the line read so far
   Section section_ = Section::None;
   ThingEntry* thing_ = nullptr;  // the Thing section's entry
   uint64_t textToSkip_ = 0;      // bytes of a Text section still to skip (CR not counted)
+  PatchStrings* strings_;
+  std::string* string_ = nullptr;  // a string whose value ends in "\\": it goes on with the next line
 };
 
 // Revalues the definitions of every type that a changed entry was or is

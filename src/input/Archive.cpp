@@ -25,6 +25,12 @@ std::optional<std::string_view> mapWadLevel(std::string_view name) {
 
 bool isRootWad(std::string_view name) { return name.find('/') == std::string_view::npos && isWadName(name); }
 
+// UMAPINFO, zmapinfo.txt, MAPINFO.lmp: a root entry named so up to its first ".".
+std::optional<InfoKind> rootInfoKind(std::string_view name) {
+  if (name.find('/') != std::string_view::npos || isWadName(name)) return std::nullopt;
+  return infoKindOf(upperCased(name));
+}
+
 // DEHACKED, dehacked.txt, DEHACKED.deh: a root entry named DEHACKED up to its
 // first ".". A WAD of that name is a WAD.
 bool isRootPatch(std::string_view name) {
@@ -86,7 +92,7 @@ std::string readArchive(Input& input) {
     if (entry.isFolder()) continue;
     if (mapWadLevel(entry.name)) {
       archive.mapWads.push_back(std::move(entry));
-    } else if (isRootWad(entry.name) || isRootPatch(entry.name)) {
+    } else if (isRootWad(entry.name) || isRootPatch(entry.name) || rootInfoKind(entry.name)) {
       archive.rootEntries.push_back(std::move(entry));
     }
   }
@@ -183,35 +189,43 @@ int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput
   return 0;
 }
 
-PatchesRead forEachArchivePatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {
+PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit) {
   PatchesRead read;
-  for (const ZipEntry& entry : input.archive->rootEntries) {
+  Archive& archive = *input.archive;
+  // The root's title files first, then what its patches and WADs hold.
+  for (const ZipEntry& entry : archive.rootEntries) {
+    const std::optional<InfoKind> kind = rootInfoKind(entry.name);
+    if (!kind || !visit.info) continue;
+    EntryData data = readEntry(archive.file, entry);
+    if (data.error.empty()) visit.info(*kind, data.reader, entry.size);  // a title is simply absent
+  }
+  for (const ZipEntry& entry : archive.rootEntries) {
     if (isRootPatch(entry.name)) {
-      EntryData data = readEntry(input.archive->file, entry);
+      if (!visit.patch) continue;
+      EntryData data = readEntry(archive.file, entry);
       if (!data.error.empty()) {
         read.error = entryError(input, entry, data.error);
         return read;
       }
       read.any = true;
-      feed(data.reader, entry.size);
+      visit.patch(data.reader, entry.size);
       continue;
     }
-    const bool isOpen = &entry == input.archive->openEntry;  // the level's own WAD, read already
+    if (!isRootWad(entry.name)) continue;
+    const bool isOpen = &entry == archive.openEntry;  // the level's own WAD, read already
     EntryWad opened;
     if (!isOpen) {
       opened = openEntryWad(input, entry);
       if (!opened.error.empty()) {
+        // Needed for its patches; for its titles alone it is passed over,
+        // and all levels then say it cannot be read.
+        if (!visit.patch) continue;
         read.error = opened.error;
         return read;
       }
       if (!opened.isWad) continue;
     }
-    Wad& wad = isOpen ? input.archive->openWad : opened.wad;
-    forEachLumpNamed(wad, "DEHACKED", [&](const LumpEntry& lump) {
-      read.any = true;
-      wad.reader.seek(lump.filePosition);
-      feed(wad.reader, lump.size);
-    });
+    readWadSideLumps(isOpen ? archive.openWad : opened.wad, visit, read);
   }
   return read;
 }

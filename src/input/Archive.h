@@ -35,7 +35,9 @@ int forEachWadLevel(Wad& wad, std::string_view entryName, const std::function<in
 void listArchive(Input& input, std::FILE* console);
 FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName);
 int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
-// The patches inside the archive; `any` tells whether there was one.
-PatchesRead forEachArchivePatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed);
+// The patches and title lumps of one WAD, as readSideLumps visits them.
+void readWadSideLumps(Wad& wad, const SideLumps& visit, PatchesRead& read);
+// Those inside the archive; `any` tells whether there was a patch.
+PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit);
 
 }  // namespace veskar

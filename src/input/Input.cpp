@@ -62,18 +62,36 @@ int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& vi
   return forEachWadLevel(input.wad, "", visit);
 }
 
-PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed) {
+std::optional<InfoKind> wadInfoKind(const unsigned char* entry) {
+  if (isNamed(entry, "UMAPINFO")) return InfoKind::Umapinfo;
+  if (isNamed(entry, "ZMAPINFO")) return InfoKind::Zmapinfo;
+  if (isNamed(entry, "MAPINFO")) return InfoKind::Mapinfo;
+  return std::nullopt;
+}
+
+void readWadSideLumps(Wad& wad, const SideLumps& visit, PatchesRead& read) {
+  DirectoryWalk walk(wad.reader, wad.header);
+  for (; const unsigned char* entry = walk.entry(); walk.next()) {
+    const LumpEntry lump = entryLump(entry);
+    if (visit.patch && isNamed(entry, "DEHACKED")) {
+      read.any = true;
+      wad.reader.seek(lump.filePosition);
+      visit.patch(wad.reader, lump.size);
+    } else if (const std::optional<InfoKind> kind = visit.info ? wadInfoKind(entry) : std::nullopt) {
+      wad.reader.seek(lump.filePosition);
+      visit.info(*kind, wad.reader, lump.size);
+    }
+  }
+}
+
+PatchesRead readSideLumps(Input& input, const SideLumps& visit) {
   PatchesRead read;
   if (input.archive) {
-    read = forEachArchivePatch(input, feed);
+    read = readArchiveSideLumps(input, visit);
   } else {
-    forEachLumpNamed(input.wad, "DEHACKED", [&](const LumpEntry& lump) {
-      read.any = true;
-      input.wad.reader.seek(lump.filePosition);
-      feed(input.wad.reader, lump.size);
-    });
+    readWadSideLumps(input.wad, visit, read);
   }
-  if (read.any || !read.error.empty()) return read;
+  if (!visit.patch || read.any || !read.error.empty()) return read;
   const std::optional<std::string> file = patchFileBeside(input.path);
   if (!file) return read;
   read.any = true;
@@ -81,7 +99,7 @@ PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uin
   InputFile in = openForReading(*file);
   if (in) read.fileIdentity = identityOf(in.get());
   ByteReader reader(in.release());
-  if (reader) feed(reader, UINT64_MAX);
+  if (reader) visit.patch(reader, UINT64_MAX);
   if (!reader || reader.readFailed()) read.error = formatString("Input File Open Error: %s\n\n", file->c_str());
   return read;
 }

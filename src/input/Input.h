@@ -14,6 +14,7 @@
 
 #include "io/ByteReader.h"
 #include "io/Files.h"
+#include "titles/Titles.h"
 #include "wad/Wad.h"
 
 namespace veskar {
@@ -68,17 +69,26 @@ struct LevelInInput {
 // ends the walk and is returned. Returns 0 otherwise.
 int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
 
-// The patches of the input, in order: the DEHACKED lumps of a WAD file; the
-// root DEHACKED files and the root WADs' DEHACKED lumps of an archive; when
-// there is none, the patch file beside the input.
+// The lumps beside the levels that the run reads: the patches, and the lumps
+// that name the levels. Either visitor may be empty: that kind is not read.
+// The patches, in order: the DEHACKED lumps of a WAD file; the root DEHACKED
+// files and the root WADs' DEHACKED lumps of an archive, in the order of
+// their names; when there is none, the patch file beside the input. The
+// title lumps (UMAPINFO, ZMAPINFO, MAPINFO), in order: a WAD file's in
+// directory order; an archive's root files of those names (up to their
+// first "."), in the order of their names, then its root WADs' lumps.
+struct SideLumps {
+  std::function<void(ByteReader&, uint64_t)> patch;  // the reader at the patch's first byte, its size
+  std::function<void(InfoKind, ByteReader&, uint64_t)> info;
+};
+
 struct PatchesRead {
   bool any = false;
   std::string filePath;  // the file beside the input, when that was read
   std::optional<FileIdentity> fileIdentity;
   std::string error;     // a patch that cannot be read: the message
 };
-// Calls feed(reader, size) for each patch, the reader at its first byte, the
-// size as far as its lump or file goes (a file: UINT64_MAX).
-PatchesRead forEachPatch(Input& input, const std::function<void(ByteReader&, uint64_t)>& feed);
+// The size of a file is UINT64_MAX: as far as it goes.
+PatchesRead readSideLumps(Input& input, const SideLumps& visit);
 
 }  // namespace veskar

@@ -55,7 +55,7 @@ std::vector<std::string> csvRow(const LevelRow& row, int group) {
           ratioField(sums.ammo, sums),
           std::to_string(row.monsters[group]),
           row.game,
-          ""};
+          std::string(row.levelTitle())};
 }
 
 namespace {

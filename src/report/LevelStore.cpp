@@ -15,6 +15,11 @@ namespace {
 constexpr std::size_t kRowsPerRead = 1024;
 }
 
+void LevelRow::setTitle(std::string_view text) {
+  titleLength = static_cast<uint8_t>(std::min(text.size(), sizeof title));
+  std::memcpy(title, text.data(), titleLength);
+}
+
 void LevelRow::setName(std::string_view stored) {
   nameLength = static_cast<uint8_t>(std::min(stored.size(), sizeof name));
   std::memcpy(name, stored.data(), nameLength);

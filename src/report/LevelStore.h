@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "report/Report.h"
+#include "titles/Titles.h"
 
 namespace veskar {
 
@@ -24,8 +25,13 @@ struct LevelRow {
   uint64_t monsters[kSkillGroups] = {};  // of those, the things whose type's first definition has points
   SkillTotals totals;
 
+  char title[kMaxTitle] = {};  // its title, or empty
+  uint8_t titleLength = 0;
+
   std::string_view levelName() const { return {name, nameLength}; }
   void setName(std::string_view stored);
+  std::string_view levelTitle() const { return {title, titleLength}; }
+  void setTitle(std::string_view text);
 };
 
 class LevelStore {

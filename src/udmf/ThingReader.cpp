@@ -66,6 +66,16 @@ int booleanOf(const Token& value) {
   return -1;
 }
 
+// The game a namespace's value names.
+NamespaceGame namespaceGame(const Token& value) {
+  if (value.kind != TokenKind::String) return NamespaceGame::Any;
+  const std::string_view name = value.shortText();
+  for (const char* doom : {"DOOM", "HERETIC", "STRIFE", "CHEX"}) {
+    if (equalsUpperCased(name, doom)) return NamespaceGame::Doom;
+  }
+  return equalsUpperCased(name, "HEXEN") ? NamespaceGame::Hexen : NamespaceGame::Any;
+}
+
 // The reader of one lump: a grammar check that keeps the things.
 class TextmapReader {
  public:
@@ -260,7 +270,11 @@ bool TextmapReader::readBlock(bool isThing) {
 void TextmapReader::readAll() {
   PlainAssignment plain;
   for (;;) {
-    if (tokens_.plainAssignment(plain)) continue;  // a global assignment: syntax only
+    if (tokens_.plainAssignment(plain)) {
+      // A global assignment: syntax only; a namespace that is no string names no game.
+      if (equalsUpperCased(plain.key, "NAMESPACE")) out_.game = NamespaceGame::Any;
+      continue;
+    }
     tokens_.next(key_);
     if (key_.kind == TokenKind::End) return;
     if (key_.kind != TokenKind::Word || !key_.identifier) {
@@ -268,9 +282,11 @@ void TextmapReader::readAll() {
       return;
     }
     const bool isThing = equalsUpperCased(key_.shortText(), "THING");
+    const bool isNamespace = equalsUpperCased(key_.shortText(), "NAMESPACE");
     tokens_.next(punct_);
     if (punct_.kind == TokenKind::Equals) {
       if (!readAssignment(ThingKey::None)) return;
+      if (isNamespace) out_.game = namespaceGame(value_);
     } else if (punct_.kind == TokenKind::OpenBrace) {
       if (!readBlock(isThing)) return;
     } else {

@@ -28,9 +28,15 @@ struct KeptThing {
 };
 static_assert(sizeof(KeptThing) == 16);
 
+// The game a TEXTMAP's namespace names: "doom", "heretic", "strife" and
+// "chex" are games of the Doom map format, "hexen" the Hexen game; any other
+// (or none) may be of any game.
+enum class NamespaceGame { Any, Doom, Hexen };
+
 struct TextmapThings {
   std::deque<KeptThing> things;    // without growth by doubling
   std::optional<TextmapError> error;  // the first error; then `things` is incomplete
+  NamespaceGame game = NamespaceGame::Any;  // the last namespace given
 };
 
 // Reads `size` bytes from the reader's current position.

@@ -114,6 +114,7 @@ void Tokenizer::skipBlockComment(Token& token) {
 void Tokenizer::readString(Token& token) {
   const uint32_t startLine = line_;
   ++pos_;  // the opening quote
+  token.length = 0;
   for (int c; (c = peek()) >= 0;) {
     ++pos_;
     if (c == '\n') ++line_;
@@ -127,6 +128,9 @@ void Tokenizer::readString(Token& token) {
       ++pos_;
       if (c == '\n') ++line_;
     }
+    // Its first bytes, as a word's: enough to tell a namespace.
+    if (token.length < Token::kHead) token.head[token.length] = static_cast<char>(c);
+    ++token.length;
   }
   endOfInput(token, startLine, "unterminated string");
 }

@@ -50,9 +50,10 @@ struct Token {
   uint32_t line = 1;            // where the token starts; for Error, the line to report
   const char* error = nullptr;  // the reason, for Error
 
-  // A word: its first kHead bytes, enough to tell every name the reader
-  // looks for, and its whole length.
-  static constexpr std::size_t kHead = 8;
+  // A word or a string: its first kHead bytes (a string's without its
+  // quotes and escapes), enough to tell every name the reader looks for, and
+  // its whole length.
+  static constexpr std::size_t kHead = 16;
   char head[kHead] = {};
   uint64_t length = 0;
   bool identifier = false;  // every byte an identifier byte, the first no digit

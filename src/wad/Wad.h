@@ -122,13 +122,4 @@ enum class MarkerRule { Named, Structure };
 // None when there is no such THINGS lump.
 std::optional<LevelLumps> findLevelLumps(DirectoryWalk& walk, MarkerRule rule);
 
-// Calls visit(lump) for every entry of that name, in directory order.
-template <typename Visit>
-void forEachLumpNamed(Wad& wad, std::string_view upperName, Visit visit) {
-  DirectoryWalk walk(wad.reader, wad.header);
-  for (; const unsigned char* entry = walk.entry(); walk.next()) {
-    if (isNamed(entry, upperName)) visit(entryLump(entry));
-  }
-}
-
 }  // namespace veskar

@@ -107,7 +107,6 @@ inline std::vector<SampleRun> sampleRuns() {
   return {{veskarPath(), "doom", "MAP01", "doom"},
           {veskarhxPath(), "hexen", "MAP02", "hexen"},
           {veskarPath(), "doom", "MAP03", "udmf"},
-          {veskarhxPath(), "doom", "MAP03", "udmf"},
           {veskarPath(), "doom", "MAP04", "dehacked"},
           // The other games: MAP01's things not in cooperative play or
           // deathmatch, MAP02's of one class or of single play alone.

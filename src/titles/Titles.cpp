@@ -1,0 +1,196 @@
+#include "titles/Titles.h"
+
+#include "io/Ascii.h"
+#include "titles/InfoText.h"
+
+namespace veskar {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool isAlphanumeric(char c) {
+  return isDigit(static_cast<unsigned char>(c)) || (upperAscii(c) >= 'A' && upperAscii(c) <= 'Z');
+}
+
+// "MAP01", "E1M1", "C1M1": one word of at most 8 letters and digits, a
+// digit among them; or "level" with a space and a number.
+bool isLevelLabel(std::string_view text) {
+  if (text.size() > 6 && equalsUpperCased(text.substr(0, 6), "LEVEL ")) {
+    std::string_view number = text.substr(6);
+    if (!number.empty() && (number[0] == '-' || number[0] == '+')) number.remove_prefix(1);
+    if (number.empty()) return false;
+    for (char c : number) {
+      if (!isDigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  }
+  if (text.empty() || text.size() > 8) return false;
+  bool digit = false;
+  for (char c : text) {
+    if (!isAlphanumeric(c)) return false;
+    digit = digit || isDigit(static_cast<unsigned char>(c));
+  }
+  return digit;
+}
+
+// The string key of a level's title among the patches' strings: HUSTR_1 for
+// MAP01, HUSTR_E1M1 for E1M1.
+std::string stringKeyOf(const std::string& upperName) {
+  if (upperName.size() > 3 && upperName.compare(0, 3, "MAP") == 0) {
+    std::size_t at = 3;
+    for (std::size_t i = 3; i < upperName.size(); ++i) {
+      if (!isDigit(static_cast<unsigned char>(upperName[i]))) return "";
+    }
+    while (at + 1 < upperName.size() && upperName[at] == '0') ++at;
+    return "HUSTR_" + upperName.substr(at);
+  }
+  if (upperName.size() == 4 && upperName[0] == 'E' && isDigit(static_cast<unsigned char>(upperName[1])) &&
+      upperName[2] == 'M' && isDigit(static_cast<unsigned char>(upperName[3]))) {
+    return "HUSTR_" + upperName;
+  }
+  return "";
+}
+
+// The tokens up to the "}" that closes a block whose "{" is read.
+void skipBlock(InfoText& text) {
+  for (int depth = 1; depth > 0;) {
+    const InfoToken token = text.next();
+    if (token.kind == InfoTokenKind::End) return;
+    if (token.kind == InfoTokenKind::Open) ++depth;
+    if (token.kind == InfoTokenKind::Close) --depth;
+  }
+}
+
+}  // namespace
+
+std::optional<InfoKind> infoKindOf(std::string_view upperName) {
+  const std::string_view stem = upperName.substr(0, upperName.find('.'));
+  if (stem == "UMAPINFO") return InfoKind::Umapinfo;
+  if (stem == "ZMAPINFO") return InfoKind::Zmapinfo;
+  if (stem == "MAPINFO") return InfoKind::Mapinfo;
+  return std::nullopt;
+}
+
+std::string cutTitle(std::string_view text) {
+  std::string title(text);
+  for (char& c : title) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  std::string_view view = trimmed(title);
+  const std::size_t colon = view.find(": ");
+  if (colon != std::string_view::npos && isLevelLabel(view.substr(0, colon))) view = trimmed(view.substr(colon + 2));
+  std::string cut(view.substr(0, kMaxTitle));
+  return std::string(trimmed(cut));
+}
+
+void LevelTitles::read(InfoKind kind, ByteReader& reader, uint64_t size) {
+  if (kind == InfoKind::Umapinfo) return readUmapinfo(reader, size);
+  if (kind == InfoKind::Zmapinfo) anyZmapinfo_ = true;
+  readMapinfo(kind, reader, size);
+}
+
+// MAP NAME { key = value, ...  levelname = "Title" ... }
+void LevelTitles::readUmapinfo(ByteReader& reader, uint64_t size) {
+  InfoText text(reader, size, false);
+  for (InfoToken token = text.next(); token.kind != InfoTokenKind::End; token = text.next()) {
+    if (token.kind == InfoTokenKind::Open) {
+      skipBlock(text);
+      continue;
+    }
+    if (token.kind != InfoTokenKind::Word || !equalsUpperCased(token.text, "MAP")) continue;
+    const InfoToken name = text.next();
+    if (name.kind != InfoTokenKind::Word) continue;
+    if (text.next().kind != InfoTokenKind::Open) continue;
+    std::optional<std::string> title;
+    InfoToken previous;
+    for (InfoToken t = text.next(); t.kind != InfoTokenKind::End && t.kind != InfoTokenKind::Close; t = text.next()) {
+      if (t.kind == InfoTokenKind::Open) {
+        skipBlock(text);
+      } else if (t.kind == InfoTokenKind::Equals && previous.kind == InfoTokenKind::Word &&
+                 equalsUpperCased(previous.text, "LEVELNAME")) {
+        const InfoToken value = text.next();
+        if (value.kind == InfoTokenKind::String) title = value.text;
+        if (value.kind == InfoTokenKind::Close) break;
+      }
+      previous = t;
+    }
+    umapinfo_[upperCased(name.text)] = title;  // a later block replaces an earlier one
+  }
+}
+
+// map NAME "Title", map NAME lookup "KEY", map NAME "$KEY"; then a block or
+// lines of its properties, which are skipped, as is every other definition.
+void LevelTitles::readMapinfo(InfoKind kind, ByteReader& reader, uint64_t size) {
+  std::unordered_map<std::string, Named>& named = kind == InfoKind::Zmapinfo ? zmapinfo_ : mapinfo_;
+  InfoText text(reader, size, hexenForm_);
+  InfoToken token = text.next();
+  while (token.kind != InfoTokenKind::End) {
+    if (token.kind == InfoTokenKind::Open) {
+      skipBlock(text);
+      token = text.next();
+      continue;
+    }
+    if (token.kind != InfoTokenKind::Word || !equalsUpperCased(token.text, "MAP")) {
+      token = text.next();
+      continue;
+    }
+    InfoToken name = text.next();
+    if (name.kind != InfoTokenKind::Word) {
+      token = name;
+      continue;
+    }
+    std::string level = upperCased(name.text);
+    if (hexenForm_ && !level.empty() && level.find_first_not_of("0123456789") == std::string::npos) {
+      level.erase(0, std::min(level.find_first_not_of('0'), level.size() - 1));
+      level = "MAP" + std::string(level.size() < 2 ? 1 : 0, '0') + level;
+    }
+    InfoToken value = text.next();
+    Named title;
+    if (value.kind == InfoTokenKind::Word && equalsUpperCased(value.text, "LOOKUP")) {
+      value = text.next();
+      title.lookup = true;
+    } else if (value.kind == InfoTokenKind::String && !value.text.empty() && value.text[0] == '$') {
+      value.text.erase(0, 1);
+      title.lookup = true;
+    }
+    if (value.kind == InfoTokenKind::String) {
+      title.text = value.text;
+      named[level] = title;  // the last definition wins
+      token = text.next();
+    } else {
+      token = value;
+    }
+  }
+}
+
+std::string LevelTitles::titleOf(std::string_view levelName, const PatchStrings& strings) const {
+  const std::string upper = upperCased(levelName);
+  if (auto it = umapinfo_.find(upper); it != umapinfo_.end() && it->second) {
+    std::string title = cutTitle(*it->second);
+    if (!title.empty()) return title;
+  }
+  const auto& named = anyZmapinfo_ ? zmapinfo_ : mapinfo_;
+  if (auto it = named.find(upper); it != named.end()) {
+    if (!it->second.lookup) {
+      std::string title = cutTitle(it->second.text);
+      if (!title.empty()) return title;
+    } else if (auto string = strings.find(upperCased(it->second.text)); string != strings.end()) {
+      std::string title = cutTitle(string->second);
+      if (!title.empty()) return title;
+    }
+  }
+  const std::string key = stringKeyOf(upper);
+  if (auto string = key.empty() ? strings.end() : strings.find(key); string != strings.end()) {
+    return cutTitle(string->second);
+  }
+  return "";
+}
+
+}  // namespace veskar
