@@ -2,7 +2,7 @@
 """Checks all-levels.html against all-levels.csv with Python's own parsers,
 and, where Chromium is installed, that the page renders its bars.
 
-  checkPage.py VESKAR_BINARY
+  checkPage.py VESKAR_BINARY VESKARHX_BINARY
 
 A page of a small WAD made here (level names with <, & and a control byte)
 and, when Debian's freedoom package is installed, of freedoom2.wad.
@@ -40,10 +40,12 @@ class Page(html.parser.HTMLParser):
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.rows, self.attributes, self.titles = [], [], []
+        self.rows, self.attributes, self.titles, self.owners = [], [], [], []
         self.charts, self.nocharts, self.style = [], [], ""
+        self.starved, self.spans = [], None
         self.cell = self.text = None
         self.in_title = self.in_svg = self.in_style = self.in_nochart = False
+        self.element = None  # the tag and class of the last shape or text begun in a chart
 
     def handle_starttag(self, tag, attrs):
         self.attributes += attrs
@@ -58,10 +60,22 @@ class Page(html.parser.HTMLParser):
         elif tag == "title" and self.in_svg:  # the charts' titles, not the page's
             self.in_title = True
             self.titles.append("")
+            self.owners.append(self.element)
         elif tag == "text" and self.in_svg:
             self.text = dict(a, body="")
+            self.element = (tag, a.get("class", ""))
         elif tag in ("line", "polygon") and self.in_svg:
             self.charts[-1][tag + "s"].append(a)
+            self.element = (tag, a.get("class", ""))
+            if tag == "line":
+                self.charts[-1]["lines"][-1]["title"] = ""
+        elif tag == "rect" and self.in_svg:
+            self.element = (tag, a.get("class", ""))
+        elif tag == "li":
+            self.starved.append({})
+        elif tag == "span" and self.starved is not None and a.get("class") in ("level", "title", "group", "value"):
+            self.spans = a.get("class")
+            self.starved[-1].setdefault(self.spans, []).append("")
         elif tag == "style":
             self.in_style = True
         elif tag == "p" and a.get("class") == "nochart":
@@ -83,12 +97,18 @@ class Page(html.parser.HTMLParser):
             self.in_style = False
         elif tag == "p":
             self.in_nochart = False
+        elif tag == "span":
+            self.spans = None
 
     def handle_data(self, data):
         if self.cell is not None:
             self.cell += data
         if self.in_title:
             self.titles[-1] += data
+            if self.owners[-1] and self.owners[-1][0] == "line":
+                self.charts[-1]["lines"][-1]["title"] += data
+        if self.spans:
+            self.starved[-1][self.spans][-1] += data
         if self.text is not None and not self.in_title:
             self.text["body"] += data
         if self.in_style:
@@ -149,7 +169,8 @@ def check_bar_titles(page, table, failures, label, sums=False):
         for row in table[1:]:
             value = row[column] or "no points"
             expected.append(f"{shown(row[0])}, {GROUP_WORDS[row[2]]}: {value}")
-    bars = [t for t in page.titles if not t.startswith("lowest ")]
+    bars = [t for t, owner in zip(page.titles, page.owners)
+            if owner and (owner[0] == "rect" or owner[1] == "nopoints")]
     if bars != expected:
         wrong = next((i for i, (a, b) in enumerate(zip(bars, expected)) if a != b), min(len(bars), len(expected)))
         failures.append(f"{label}: bar titles differ from all-levels.csv from title {wrong}: "
@@ -214,6 +235,43 @@ def check_chart_rules(page_bytes, failures, label, sums=False):
             failures.append(f"{label} ({axis_title}): a line at 1.00 where there is none")
 
 
+def check_axes_and_lines(page_bytes, failures, label, references):
+    """No two tick labels of an axis alike; each reference line where the
+    chart's tick labels put its value, and as many as there should be."""
+    charts = Page()
+    charts.feed(page_bytes.decode("utf-8"))
+    for number, chart in enumerate(charts.charts):
+        ticks = [t for t in chart["texts"] if t.get("class") == "tick"]
+        bodies = [t["body"] for t in ticks]
+        if len(set(bodies)) != len(bodies):
+            failures.append(f"{label}: chart {number} repeats a tick label: {bodies}")
+        points = sorted((float(t["body"]), float(t["y"]) - 3.5) for t in ticks)
+        refs = [l for l in chart["lines"] if "ref" in l.get("class", "").split() and float(l["y1"]) > 60]
+        if len(refs) != (3 if references else 0):
+            failures.append(f"{label}: chart {number} draws {len(refs)} reference lines")
+        for line in refs:
+            value = float(line["title"].rsplit(": ", 1)[1])
+            (v0, y0), (v1, y1) = points[0], points[-1]
+            at = y0 + (value - v0) * (y1 - y0) / (v1 - v0)
+            if abs(float(line["y1"]) - at) > 0.15:
+                failures.append(f"{label}: a reference line at {line['y1']}, its value {value} at {at:.1f}")
+
+
+def check_starved_list(page, table, failures, label):
+    """The list above the charts: exactly the CSV's groups under 1.00 ammo per point."""
+    listed = sorted((item["level"][0], group, value) for item in page.starved if "level" in item
+                    for group, value in zip(item.get("group", []), item.get("value", [])))
+    expected = sorted((shown(row[0]), GROUP_WORDS[row[2]], row[10]) for row in table[1:]
+                      if row[10] and float(row[10]) < 1.0)
+    if listed != expected:
+        failures.append(f"{label}: the starved list {listed} against the CSV's {expected}")
+    for item in page.starved:
+        if "level" in item:
+            titles = {shown(r[0]): shown(r[13]) for r in table[1:]}
+            if item.get("title", [""])[0] != titles.get(item["level"][0], ""):
+                failures.append(f"{label}: the starved list names {item['level'][0]} without its title")
+
+
 def png_pixels(path):
     """The RGB pixels of an 8-bit RGB or RGBA PNG."""
     data = open(path, "rb").read()
@@ -271,7 +329,7 @@ def render(page_path, png_path):
 
 
 def main():
-    veskar = os.path.abspath(sys.argv[1])
+    veskar, veskarhx = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     failures = []
     work = tempfile.mkdtemp(prefix="veskar-page-")
     try:
@@ -306,6 +364,8 @@ def main():
         page = check_page(page_bytes, table, failures, "mixed levels")
         check_bar_titles(page, table, failures, "mixed levels")
         check_chart_rules(page_bytes, failures, "mixed levels")
+        check_axes_and_lines(page_bytes, failures, "mixed levels", references=True)
+        check_starved_list(page, table, failures, "mixed levels")
         if not any(row[8] for row in table[1:]) or all(row[8] == table[1][8] for row in table[1:]):
             failures.append("mixed levels: the fixture gives no differing ratios")
         if b'class="cut"' not in page_bytes:
@@ -322,6 +382,20 @@ def main():
         if b'class="enough"' in page_bytes or b"no points (no monsters)" in page_bytes:
             failures.append("no points: a chart of sums draws a 1.00 line or no-points marks")
 
+        # veskarhx draws no reference line, and says so once.
+        hexen = os.path.join(work, "hexen")
+        os.mkdir(hexen)
+        open(os.path.join(hexen, "h.wad"), "wb").write(wad([
+            (b"MAP01", b""), (b"THINGS", b"".join(struct.pack("<hhhhhhHB5s", 0, i, i, 0, 0, t, 0x07E7, 0, b"")
+                                                  for i, t in enumerate((10030, 10030, 8005, 122)))),
+            (b"BEHAVIOR", b""),
+        ]))
+        subprocess.run([veskarhx, "h.wad", "/A"], cwd=hexen, stdout=subprocess.DEVNULL, check=False)
+        page_bytes = open(os.path.join(hexen, "all-levels.html"), "rb").read()
+        check_axes_and_lines(page_bytes, failures, "veskarhx", references=False)
+        if page_bytes.count(b"No reference lines are drawn") != 1:
+            failures.append("veskarhx: the page does not say once that it draws no reference lines")
+
         if os.path.exists(FREEDOOM2):
             free = os.path.join(work, "freedoom2")
             os.mkdir(free)
@@ -329,7 +403,11 @@ def main():
             page = check_page(page_bytes, table, failures, "freedoom2.wad")
             check_bar_titles(page, table, failures, "freedoom2.wad")
             check_chart_rules(page_bytes, failures, "freedoom2.wad")
-            bars = [t for t in page.titles if not t.startswith("lowest") and not t.endswith("no points")]
+            check_axes_and_lines(page_bytes, failures, "freedoom2.wad", references=True)
+            check_starved_list(page, table, failures, "freedoom2.wad")
+            if not page.starved or table[1][13] != "Hydroelectric Plant":
+                failures.append("freedoom2.wad: no starved level listed, or MAP01 without its title")
+            bars = [t for t, owner in zip(page.titles, page.owners) if owner and owner[0] == "rect"]
             # The marked lowest ammo per point on skill 4 is the CSV's.
             skill4 = [r for r in table[1:] if r[2] == "4" and r[10]]
             least = min(skill4, key=lambda r: float(r[10]))[0]

@@ -18,6 +18,7 @@
 #include "io/Ascii.h"
 #include "io/Banner.h"
 #include "io/Console.h"
+#include "io/Memory.h"
 #include "report/AllLevels.h"
 #include "report/Page.h"
 #include "udmf/ThingReader.h"
@@ -276,7 +277,10 @@ int writeWadWideFile(RunContext& run, const char* fileName, void (*write)(DosWri
 void writeSummaries(DosWriter& out, const RunContext& run) { writeAllLevelsSummary(out, run.levelRows); }
 void writeCsv(DosWriter& out, const RunContext& run) { writeAllLevelsCsv(out, run.levelRows); }
 void writePage(DosWriter& out, const RunContext& run) {
-  writeAllLevelsPage(out, run.input.path, run.game, run.levelRows);
+  // Freedoom: Phase 2 measures Doom-format games; no free WAD measures Hexen's.
+  static const std::optional<References> references = shippedReferences();
+  const bool drawn = run.format == MapFormat::Doom && references;
+  writeAllLevelsPage(out, run.input.path, run.game, run.levelRows, drawn ? &*references : nullptr);
 }
 
 // What the all-levels run has seen so far.
@@ -398,11 +402,18 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
 
 int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
   int status;
-  try {
-    status = runSteps(format, argc, argv, console);
-  } catch (const std::bad_alloc&) {
+  if (!keepMemoryReserve()) {
+    // Not even that much memory: nothing could be thrown.
+    consoleLine(console, kBanner);
     consolePrint(console, "Out of memory\n\n");
     status = kStatusFailed;
+  } else {
+    try {
+      status = runSteps(format, argc, argv, console);
+    } catch (const std::bad_alloc&) {
+      consolePrint(console, "Out of memory\n\n");
+      status = kStatusFailed;
+    }
   }
   // A console that could not take every message: the run cannot be trusted.
   return consoleFinished(console) ? status : kStatusWriteFailed;

@@ -1,5 +1,7 @@
 #include "report/LevelStore.h"
 
+#include "io/Memory.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -39,7 +41,7 @@ void LevelStore::add(const LevelRow& row) {
   if (!scratch_) {
     memory_.push_back(row);
   } else if ((reading_ && std::fseek(scratch_, 0, SEEK_END) != 0) || std::fwrite(&row, sizeof row, 1, scratch_) != 1) {
-    throw std::bad_alloc();
+    throwOutOfMemory();
   }
   reading_ = false;
   ++count_;
@@ -51,11 +53,11 @@ void LevelStore::forEach(const std::function<void(const LevelRow&)>& visit) cons
     return;
   }
   reading_ = true;
-  if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) throw std::bad_alloc();
+  if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) throwOutOfMemory();
   std::vector<LevelRow> block(kRowsPerRead);
   for (std::size_t left = count_; left > 0;) {
     const std::size_t want = std::min(left, kRowsPerRead);
-    if (std::fread(block.data(), sizeof(LevelRow), want, scratch_) != want) throw std::bad_alloc();
+    if (std::fread(block.data(), sizeof(LevelRow), want, scratch_) != want) throwOutOfMemory();
     for (std::size_t i = 0; i < want; ++i) visit(block[i]);
     left -= want;
   }

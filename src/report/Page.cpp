@@ -11,10 +11,17 @@ namespace veskar {
 
 namespace {
 
-// Chart geometry, in SVG units: the legend, the axis title and two rows for
-// the values of cut bars above the plot; the level names below it.
-constexpr double kLeft = 56, kLegendY = 14, kMarksY = 30, kAxisTitleY = 50, kTop = 92, kPlotHeight = 180,
-                 kLabelRoom = 64, kRightRoom = 40;
+// Chart geometry, in SVG units: the legend's three rows, the axis title and
+// rows for the values of cut bars above the plot; the level names (and
+// titles) below it.
+// With titles the plot starts further right: the first level's slanted
+// label reaches back that far.
+constexpr double kUntitledLeft = 56, kTitledLeft = 104;
+constexpr double kLegendY = 14, kMarksY = 30, kMoreMarksY = 46, kAxisTitleY = 66, kTop = 108,
+                 kPlotHeight = 180, kLabelRoom = 64, kTitledLabelRoom = 128, kRightRoom = 40;
+// How much of a title the axis shows beside the level's name; the tooltip
+// has it whole.
+constexpr std::size_t kShownTitle = 18;
 constexpr double kBarWidth = 7, kGroupGap = 9;
 // The value of a cut bar stands on its group's row above the plot, so that
 // the values of one level's bars never meet.
@@ -34,6 +41,9 @@ svg text { font-family: sans-serif; fill: #222; }
 .cut { stroke: #fff; stroke-width: 2; } .cutkey { stroke: #555; stroke-width: 2; }
 .cutvalue { font-size: 10px; }
 .enough { stroke: #2f855a; stroke-width: 1.5; stroke-dasharray: 5 3; } .enoughlabel { font-size: 10px; fill: #2f855a; }
+.ref { stroke-width: 1.5; stroke-dasharray: 2 2; fill: none; } .ref0 { stroke: #2b6cb0; } .ref1 { stroke: #d69e2e; } .ref2 { stroke: #c53030; }
+.starved { stroke: #111; stroke-width: 1; } .starvedmark { font-size: 11px; font-weight: bold; }
+ul.starved { margin: 0.3em 0; padding-left: 1.4em; line-height: 1.35; }
 table { border-collapse: collapse; font-size: 0.8em; margin-top: 0.5em; }
 th, td { border: 1px solid #bbb; padding: 0.15em 0.45em; text-align: right; }
 th { background: #eee; }
@@ -81,11 +91,22 @@ struct Chart {
 
 // The marks a chart draws, each explained in its legend.
 struct Marks {
-  bool lowest = false, cut = false, noPoints = false, enough = false;
+  bool lowest = false, cut = false, noPoints = false, enough = false, starved = false;
+  const References* references = nullptr;  // the reference lines drawn, and for which ratio
+  int ratio = 0;
 };
 
+constexpr const char* kStarvedText = "! under 1.00 per point: the level's ammo cannot kill all of its monsters";
+constexpr const char* kReferenceText = "median of the 32 levels of Freedoom: Phase 2, per group";
+
+// A ratio's text as the CSV shows it is under 1.00.
+bool isUnderOne(double ratio) {
+  const std::string text = fixed2(ratio);
+  return text[0] == '-' || text.compare(0, 2, "0.") == 0;
+}
+
 // The groups' colours on one row, the marks on the next.
-void writeLegend(std::string& svg, const Marks& marks) {
+void writeLegend(std::string& svg, const Marks& marks, double kLeft) {
   double at = kLeft;
   for (int group = 0; group < kSkillGroups; ++group) {
     svgRect(svg, at, kLegendY - 9, 10, 10, std::string("g") + std::to_string(group), "");
@@ -112,6 +133,35 @@ void writeLegend(std::string& svg, const Marks& marks) {
     svgLine(svg, at, kMarksY - 4, at + 14, kMarksY - 4, "enough");
     svgText(svg, at + 18, kMarksY, kEnoughText, "legend");
   }
+  at = kLeft;
+  if (marks.starved) {
+    svgText(svg, at + 5, kMoreMarksY, "!", "starvedmark", "middle");
+    svgText(svg, at + 14, kMoreMarksY, kStarvedText, "legend");
+    at += 410;
+  }
+  if (marks.references) {
+    for (int group = 0; group < kSkillGroups; ++group) {
+      svgLine(svg, at + group * 8, kMoreMarksY - 4, at + group * 8 + 6, kMoreMarksY - 4,
+              "ref ref" + std::to_string(group));
+    }
+    svgText(svg, at + 28, kMoreMarksY, kReferenceText, "legend");
+  }
+}
+
+// The name beside a level's bars, and its title in short.
+std::string axisLabel(const LevelRow& row) {
+  std::string label(row.levelName());
+  const std::string_view title = row.levelTitle();
+  if (title.empty()) return label;
+  std::string shown(title.substr(0, kShownTitle));
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return label + " " + shown + (title.size() > kShownTitle ? "..." : "");
+}
+
+bool anyTitle(const LevelStore& rows) {
+  bool any = false;
+  rows.forEach([&](const LevelRow& row) { any = any || row.titleLength > 0; });
+  return any;
 }
 
 // Calls visit(v) for every value the chart draws.
@@ -165,8 +215,10 @@ bool anyPoints(const LevelStore& rows) {
   return any;
 }
 
-// The chart, written a level at a time.
-void writeChart(DosWriter& out, const Chart& chart, const LevelStore& rows) {
+// The chart, written a level at a time. `references`: the reference lines
+// to draw, if any.
+void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const References* references,
+                const LevelStore& rows) {
   double lo = 0, largest = 0;
   uint64_t count = 0;
   Marks marks;
@@ -200,25 +252,45 @@ void writeChart(DosWriter& out, const Chart& chart, const LevelStore& rows) {
     const double quartile = valueAtRank(rows, chart, (count * 3) / 4);
     top = quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
   }
-  // The ammo chart always reaches 1.00, so that its line stands on it.
+  // The ammo chart always reaches 1.00, so that its line stands on it; every
+  // chart reaches its reference lines.
   top = std::max(top, chart.enoughLine() ? 1.0 : 0.0);
+  if (chart.sums) references = nullptr;
+  for (int group = 0; references && group < kSkillGroups; ++group) {
+    top = std::max(top, references->value[ratioIndex][group]);
+  }
   const Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
   marks.cut = count > 0 && largest > scale.hi;
   marks.lowest = count > 0;
   marks.enough = chart.enoughLine();
+  marks.starved = chart.enoughLine() && count > 0 && lo < 1.0 && [&] {
+    bool any = false;
+    forEachValue(rows, chart, [&](double v) { any = any || isUnderOne(v); });
+    return any;
+  }();
+  marks.references = references;
+  marks.ratio = ratioIndex;
+  const bool titled = anyTitle(rows);
+  const double kLeft = titled ? kTitledLeft : kUntitledLeft;
   const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
   const double width = std::max(720.0, plotEnd + kRightRoom);
-  const double height = kTop + kPlotHeight + kLabelRoom;
+  const double height = kTop + kPlotHeight + (titled ? kTitledLabelRoom : kLabelRoom);
   std::string svg = "<svg viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
                     "\" role=\"img\" aria-label=\"" + escapeText(chart.title()) + " of every level, per skill group\">\n";
-  writeLegend(svg, marks);
+  writeLegend(svg, marks, kLeft);
   svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + chart.axisTitle(), "axistitle");
   svgAxis(svg, scale, kLeft, plotEnd);
   if (chart.enoughLine()) {
     const double y = scale.y(1.0);
     svgLine(svg, kLeft, y, plotEnd, y, "enough");
     svgText(svg, plotEnd + 3, y + 3.5, "1.00", "enoughlabel");
+  }
+  for (int group = 0; references && group < kSkillGroups; ++group) {
+    const double y = scale.y(references->value[ratioIndex][group]);
+    svgLine(svg, kLeft, y, plotEnd, y, "ref ref" + std::to_string(group),
+            std::string(kReferenceText) + ", " + kSkillGroupNames[group].words + ": " +
+                references->text[ratioIndex][group]);
   }
   const double zero = scale.y(0);
   long long i = 0;
@@ -240,7 +312,10 @@ void writeChart(DosWriter& out, const Chart& chart, const LevelStore& rows) {
       const std::string cls = std::string("g") + std::to_string(group);
       const bool cut = v > scale.hi;
       const double y = cut ? scale.top : scale.y(v);
-      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), cls, what + chart.text(sums));
+      const bool starved = chart.enoughLine() && isUnderOne(v);
+      svgRect(svg, x, std::min(y, zero), kBarWidth - 1, std::abs(zero - y), starved ? cls + " starved" : cls,
+              what + chart.text(sums));
+      if (starved) svgText(svg, x + (kBarWidth - 1) / 2, std::min(y, zero) - 3, "!", "starvedmark", "middle");
       if (cut) {
         // A white break near the top, and the value above the plot.
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
@@ -252,7 +327,9 @@ void writeChart(DosWriter& out, const Chart& chart, const LevelStore& rows) {
       }
     }
     const double labelX = groupX + kSkillGroups * kBarWidth / 2;
-    svgText(svg, labelX, kTop + kPlotHeight + 16, name, "label", "end", -45);
+    const std::string title(row.levelTitle());
+    svgText(svg, labelX, kTop + kPlotHeight + 16, axisLabel(row), "label", "end", -45,
+            title.empty() ? "" : name + ": " + title);
     ++i;
   });
   out.write(svg + "</svg>\n");
@@ -272,9 +349,46 @@ void writeTable(DosWriter& out, const LevelStore& rows) {
   out.write("</tbody>\n</table>\n");
 }
 
+
+// Above the charts: every level that has a group under 1.00 ammo per point,
+// with its title, those groups and their values.
+void writeStarvedList(DosWriter& out, const LevelStore& rows, bool sums) {
+  out.write("<h2>Levels whose ammo cannot kill their monsters</h2>\n");
+  if (sums) {
+    out.write("<p class=\"starvednone\">No level has monsters in this game, so none is short of ammo for them.</p>\n");
+    return;
+  }
+  std::string list;
+  bool any = false;
+  rows.forEach([&](const LevelRow& row) {
+    std::string groups;
+    for (int group = 0; group < kSkillGroups; ++group) {
+      const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+      if (sums.points == 0) continue;
+      const double v = pointsRatio(sums.ammo, sums.points);
+      if (!isUnderOne(v)) continue;
+      groups += std::string(groups.empty() ? "" : ", ") + "<span class=\"group\">" + kSkillGroupNames[group].words +
+                "</span> <span class=\"value\">" + fixed2(v) + "</span>";
+    }
+    if (groups.empty() || out.failed()) return;
+    if (!any) list = "<ul class=\"starved\">\n";
+    any = true;
+    const std::string_view title = row.levelTitle();
+    list += "<li><span class=\"level\">" + escapeText(row.levelName()) + "</span>" +
+            (title.empty() ? "" : " <span class=\"title\">" + escapeText(title) + "</span>") + ": " + groups +
+            "</li>\n";
+    out.write(list);
+    list.clear();
+  });
+  out.write(any ? "</ul>\n"
+                : "<p class=\"starvednone\">None: every level's ammo can kill all of its monsters, on every skill "
+                  "(1.00 per point or more).</p>\n");
+}
+
 }  // namespace
 
-void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& game, const LevelStore& rows) {
+void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& game, const LevelStore& rows,
+                        const References* references) {
   const std::string wad = escapeText(std::string(wadPath) + game.heading());
   const std::string levels = std::to_string(rows.size()) + (rows.size() == 1 ? " level" : " levels");
   out.write("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Balance of " + wad +
@@ -287,14 +401,20 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& ga
            : " analysed. Each chart shows one ratio for every level, three bars a level: skills 1+2, skill 3 "
              "and skill 4. Points are the monsters' hit points, so a short bar is a level that gives the "
              "player little of that for the monsters it has. ";
-  out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels + shows +
+  const char* const lines =
+      sums         ? ""
+      : references ? "The dashed lines in the groups' colours are the medians of Freedoom: Phase 2, the free game "
+                     "that stands in for Doom II, for comparison. "
+                   : "No reference lines are drawn: there is no free Hexen game to measure them on. ";
+  out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels + shows + lines +
             "Each chart's legend explains its marks; hold the pointer over a bar for its value. "
             "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
-  for (const Ratio& ratio : kRatios) {
+  writeStarvedList(out, rows, sums);
+  for (int i = 0; i < 3; ++i) {
     if (out.failed()) return;
-    const Chart chart{ratio, sums};
+    const Chart chart{kRatios[i], sums};
     out.write(std::string("<h2>") + chart.title() + "</h2>\n");
-    writeChart(out, chart, rows);
+    writeChart(out, chart, i, references, rows);
   }
   out.write("<h2>The figures</h2>\n<p>The rows of all-levels.csv: ratios are empty where a group has no points."
             "</p>\n");

@@ -36,6 +36,22 @@ std::string coordinate(double v) {
   return std::string(text, result.ptr);
 }
 
+namespace {
+
+// The text of units × 10^-decimals: "-0.25" for -25 with 2 decimals.
+std::string scaledText(long long units, int decimals) {
+  std::string digits = std::to_string(units < 0 ? -units : units);
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<std::size_t>(decimals)) {
+      digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    }
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  }
+  return (units < 0 ? "-" : "") + digits;
+}
+
+}  // namespace
+
 Scale niceScale(double minValue, double maxValue, double top, double bottom) {
   Scale scale;
   scale.top = top;
@@ -43,18 +59,43 @@ Scale niceScale(double minValue, double maxValue, double top, double bottom) {
   double lo = std::min(0.0, minValue), hi = std::max(0.0, maxValue);
   if (hi - lo < 1e-9) hi = lo + 1;
   const double rough = (hi - lo) / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  double step = power;
-  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-    step = factor * power;
-    if (step >= rough) break;
+  // The power of ten at or below the rough step, by multiplying and dividing
+  // by ten (no pow or log10, whose last bits differ between libraries).
+  int exponent = 0;
+  double power = 1;
+  while (power > rough) {
+    power /= 10;
+    --exponent;
   }
-  scale.lo = std::floor(lo / step + 1e-9) * step;
-  scale.hi = std::ceil(hi / step - 1e-9) * step;
-  if (scale.hi <= scale.lo) scale.hi = scale.lo + step;
-  for (int i = 0; scale.lo + i * step <= scale.hi + step / 2; ++i) {
-    const double tick = scale.lo + i * step;
-    scale.ticks.push_back(std::abs(tick) < step / 1e6 ? 0.0 : tick);  // never "-0.00"
+  while (power * 10 <= rough) {
+    power *= 10;
+    ++exponent;
+  }
+  int factor = 10;
+  for (int f : {1, 2, 5}) {
+    if (f * power >= rough) {
+      factor = f;
+      break;
+    }
+  }
+  if (factor == 10) {
+    factor = 1;
+    power *= 10;
+    ++exponent;
+  }
+  const double step = factor * power;
+  const int decimals = exponent < 0 ? -exponent : 0;
+  // Ticks k * step: k * factor units of 10^exponent, shown with `decimals`.
+  const auto first = static_cast<long long>(std::floor(lo / step + 1e-9));
+  long long last = static_cast<long long>(std::ceil(hi / step - 1e-9));
+  if (last <= first) last = first + 1;
+  scale.lo = static_cast<double>(first) * step;
+  scale.hi = static_cast<double>(last) * step;
+  for (long long k = first; k <= last; ++k) {
+    scale.ticks.push_back(static_cast<double>(k) * step);
+    long long units = k * factor;
+    for (int e = exponent; e > 0; --e) units *= 10;
+    scale.labels.push_back(scaledText(units, decimals));
   }
   return scale;
 }
@@ -86,16 +127,18 @@ void svgMarker(std::string& out, double x, double y, std::string_view cssClass, 
          "</polygon>\n";
 }
 
-void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass) {
+void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass,
+             std::string_view tooltip) {
   out += "<line x1=\"" + coordinate(x1) + "\" y1=\"" + coordinate(y1) + "\" x2=\"" + coordinate(x2) +
-         "\" y2=\"" + coordinate(y2) + "\" class=\"" + std::string(cssClass) + "\"/>\n";
+         "\" y2=\"" + coordinate(y2) + "\" class=\"" + std::string(cssClass) + "\"";
+  out += tooltip.empty() ? "/>\n" : "><title>" + escapeText(tooltip) + "</title></line>\n";
 }
 
 void svgAxis(std::string& out, const Scale& scale, double x, double xEnd) {
-  for (double tick : scale.ticks) {
-    const double y = scale.y(tick);
-    svgLine(out, x, y, xEnd, y, std::abs(tick) < 1e-9 ? "zero" : "grid");
-    svgText(out, x - 4, y + 3.5, fixed2(tick), "tick", "end");
+  for (std::size_t i = 0; i < scale.ticks.size(); ++i) {
+    const double y = scale.y(scale.ticks[i]);
+    svgLine(out, x, y, xEnd, y, std::abs(scale.ticks[i]) < 1e-9 ? "zero" : "grid");
+    svgText(out, x - 4, y + 3.5, scale.labels[i], "tick", "end");
   }
   svgLine(out, x, scale.top, x, scale.bottom, "axis");
 }

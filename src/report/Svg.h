@@ -18,11 +18,15 @@ std::string escapeText(std::string_view text);
 std::string coordinate(double v);
 
 // Values from lo to hi onto pixels from bottom (lo) to top (hi), widened to
-// round ticks: 1, 2 or 5 times a power of ten apart.
+// round ticks: 1, 2 or 5 times a power of ten apart, each labelled with the
+// decimals its step needs. The labels are made from whole numbers, not from
+// the C library's formatting of doubles, so they are the same on every
+// platform and no two of an axis are alike.
 struct Scale {
   double lo = 0, hi = 1;
   double top = 0, bottom = 100;
   std::vector<double> ticks;
+  std::vector<std::string> labels;
   double y(double v) const { return bottom - (v - lo) / (hi - lo) * (bottom - top); }
 };
 Scale niceScale(double minValue, double maxValue, double top, double bottom);
@@ -33,7 +37,8 @@ void svgText(std::string& out, double x, double y, std::string_view text, std::s
              std::string_view anchor = "start", double rotate = 0, std::string_view tooltip = "");
 // A small triangle pointing up at (x, y).
 void svgMarker(std::string& out, double x, double y, std::string_view cssClass, std::string_view tooltip);
-void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass);
+void svgLine(std::string& out, double x1, double y1, double x2, double y2, std::string_view cssClass,
+             std::string_view tooltip = "");
 // A vertical axis at x with a labelled tick and a grid line across to xEnd
 // for every tick of the scale.
 void svgAxis(std::string& out, const Scale& scale, double x, double xEnd);

@@ -7,6 +7,7 @@
 #include "io/Banner.h"
 #include "io/ByteReader.h"
 #include "io/Format.h"
+#include "io/Memory.h"
 
 namespace veskar {
 
@@ -37,7 +38,7 @@ void TypeTally::allocate() {
   constexpr std::size_t kTypes = 65536;
   entries_.reset(static_cast<TallyEntry*>(std::calloc(kTypes, sizeof(TallyEntry))));
   slotByType_.reset(static_cast<int32_t*>(std::calloc(kTypes, sizeof(int32_t))));
-  if (!entries_ || !slotByType_) throw std::bad_alloc();
+  if (!entries_ || !slotByType_) throwOutOfMemory();
 }
 
 const TallyEntry* TypeTally::find(int16_t type) const {

@@ -83,7 +83,8 @@ std::string cutTitle(std::string_view text) {
   for (char& c : title) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   }
-  std::string_view view = trimmed(title);
+  std::string_view view = title;
+  while (!view.empty() && isBlank(view.front())) view.remove_prefix(1);
   const std::size_t colon = view.find(": ");
   if (colon != std::string_view::npos && isLevelLabel(view.substr(0, colon))) view = trimmed(view.substr(colon + 2));
   std::string cut(view.substr(0, kMaxTitle));
