@@ -38,9 +38,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The veskar authors <veskar@example.org>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "count and value the things of Doom-engine levels per skill")
-set(CPACK_PACKAGE_DESCRIPTION "veskar and veskarhx read the things of a level of a WAD file (Doom,
- Hexen or UDMF format), count them per skill group, value them with a
- definition table (and a DEHACKED patch) and write a listing, a level report
- and a summary; with /A every level of the WAD, with WAD-wide tables and a
- page of charts.")
+# CPack puts one space before each line of the description, as Debian's
+# policy wants it: the lines here start with none.
+set(CPACK_PACKAGE_DESCRIPTION "veskar and veskarhx read the things of a level of a WAD file or PK3
+archive (Doom, Hexen or UDMF format), count them per skill group in single
+play, cooperative play, deathmatch or one Hexen class, value them with a
+definition table (and a DEHACKED patch) and write a listing, a level report
+and a summary; with /A every level, with WAD-wide tables and a page of
+charts.")
 include(CPack)

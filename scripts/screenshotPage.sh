@@ -14,5 +14,5 @@ sandbox=
 [ "$(id -u)" = 0 ] && sandbox=--no-sandbox  # Chromium refuses to start as root otherwise
 chromium $sandbox --headless --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --hide-scrollbars --user-data-dir="$work/profile" \
-  --window-size=1100,1480 --screenshot="$out" "file://$work/all-levels.html" 2>/dev/null
+  --window-size=1100,1640 --screenshot="$out" "file://$work/all-levels.html" 2>/dev/null
 echo "wrote $out"

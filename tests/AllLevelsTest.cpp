@@ -59,7 +59,8 @@ class AllLevelsTest : public ProgramTest {
         .lump("THINGS", doomLevel(10))
         .lump("LINEDEFS", "x")
         .lump("MAP02")
-        .lump("TEXTMAP", textmapOf(doomLevel(20), false))
+        // A namespace of any game: both programs read it.
+        .lump("TEXTMAP", "namespace = \"zdoom\";" + textmapOf(doomLevel(20), false).substr(19))
         .lump("ENDMAP")
         .lump("MAP03")
         .lump("THINGS", hexenLevel())

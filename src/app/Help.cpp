@@ -53,9 +53,16 @@ void writeHelp(MapFormat format, std::FILE* console) {
   for (const char* line : help.patches) {
     if (line) consoleLine(console, line);
   }
+  consoleLine(console, "HL/PT, AR/PT, AM/PT: health, armor and ammo damage per monster hit point. AM/PT");
+  consoleLine(console, "under 1.00: the ammo cannot kill every monster. HL/PT is small: 0.03 to 0.06.");
   consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
   consoleLine(console, "file or the console could not be written.");
+#ifdef _WIN32
+  consoleLine(console, "More: README.txt beside the program.");
+  (void)help.name;
+#else
   consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);
+#endif
 }
 
 }  // namespace
