@@ -1,7 +1,8 @@
 // Whole runs of both programs on PK3 archives built from the input, in a
 // scratch directory. The first byte chooses the mode (bits 0-1: the level
-// MAP01, /A, /L) and, with bit 2, whether the rest is the archive's bytes as
-// they are; otherwise the rest is a list of entries, each
+// MAP01, /A, /L), with bit 2 whether the rest is the archive's bytes as they
+// are, and with bits 3-4 the game (single play, /COOP, /DM, or /MAGE, which
+// veskar refuses); otherwise the rest is a list of entries, each
 //   flags (1 byte), name length (1 byte), name, data length (2 bytes,
 //   little-endian), data
 // with the flags: bit 0 stored, bit 1 the data as the compressed bytes
@@ -81,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     writeAll("MAP01.txt", "an earlier report");
     std::FILE* console = std::tmpfile();
     if (!console) return 0;
-    const char* argv[] = {"veskar", "mod.pk3", mode, nullptr};
-    const int status = veskar::runVeskar(format, 3, argv, console);
+    const char* const games[] = {nullptr, "/COOP", "/DM", "/MAGE"};
+    const char* game = std::strcmp(mode, "/L") == 0 ? nullptr : games[(data[0] >> 3) & 0x03];
+    const char* argv[] = {"veskar", "mod.pk3", mode, game, nullptr};
+    const int status = veskar::runVeskar(format, game ? 4 : 3, argv, console);
     if (status != 0 && status != 1 && status != 255) __builtin_trap();
     if (readAll("mod.pk3") != archive) __builtin_trap();
     // A run refused before the level's files: nothing of them is touched.

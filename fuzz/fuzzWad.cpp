@@ -1,5 +1,6 @@
 // Arbitrary bytes as a WAD file: header, directory, listing, the level
-// lookups of both modes and the scan in both map formats and UDMF.
+// lookups of both modes and the scan in both map formats and UDMF; and as
+// the text of the lumps that title levels.
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "io/ByteReader.h"
 #include "things/Things.h"
 #include "udmf/ThingReader.h"
+#include "titles/Titles.h"
 #include "wad/Wad.h"
 
 using namespace veskar;
@@ -54,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         scan(wad, MapFormat::Hexen, *lumps);
       }
     }
+  }
+  // The bytes as each kind of title lump, in both forms.
+  for (bool hexenForm : {false, true}) {
+    LevelTitles titles(hexenForm);
+    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Zmapinfo, InfoKind::Mapinfo}) {
+      wad.seek(0);
+      titles.read(kind, wad, size);
+    }
+    const PatchStrings strings = {{"HUSTR_1", "MAP01: x"}};
+    if (titles.titleOf("MAP01", strings).size() > kMaxTitle) __builtin_trap();
   }
   // Every level the all-levels mode would find, the first ones scanned,
   // with the DEHACKED lumps between them, as a run reads them.

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
         "Thing 16 (Baron of Hell)\nHit points = 2000\n");
   write(top / "dehacked" / "newMonster", "Thing 151 (Stone Imp)\nID # = 3500\nHit points = 777\nBits = SOLID+COUNTKILL\n");
   write(top / "dehacked" / "moved", "Thing 12 (Imp)\nID # = 3500\n\nThing 16\nBits = 0x40400000\n");
+  write(top / "dehacked" / "strings", "[STRINGS]\nHUSTR_1 = MAP01: Long \\\n name\nX=Y\n\nThing 12\nHit points = 3\n");
   write(top / "dehacked" / "text", "Text 15 16\r\nThing 12 (Imp)\r\nHit points = 1\r\n\r\nThing 16 (Baron)\r\n"
                                    "Hit points = 5\r\nThing 12\r\n# c\r\nHit points = 9\r\n[STRINGS]\r\nX = Y\r\n");
 
@@ -98,9 +99,12 @@ int main(int argc, char** argv) {
   // ZIP64 entries) and the bytes of built archives as they are.
   const std::string map01 = level(doom);
   const std::string twoLevels = WadBuilder().lump("MAP02").lump("THINGS", doom).lump("E1M1").lump("THINGS", doom).build();
-  const std::string entries = archiveEntry(0, "maps/MAP01.wad", map01) + archiveEntry(1, "levels.wad", twoLevels) +
-                              archiveEntry(0, "dehacked.txt", "Thing 151 (Stone Imp)\nID # = 3004\nHit points = 7\n");
-  for (char mode : {'\x00', '\x01', '\x02'}) {
+  const std::string entries =
+      archiveEntry(0, "maps/MAP01.wad", map01) + archiveEntry(1, "levels.wad", twoLevels) +
+      archiveEntry(0, "dehacked.txt", "Thing 151 (Stone Imp)\nID # = 3004\nHit points = 7\n\n[STRINGS]\nHUSTR_1 = A\n") +
+      archiveEntry(0, "mapinfo.txt", "map MAP02 lookup \"HUSTR_1\" { next = \"E1M1\" }") +
+      archiveEntry(1, "UMAPINFO", "MAP E1M1 { levelname = \"x\" }");
+  for (char mode : {'\x00', '\x01', '\x02', '\x09', '\x11', '\x19'}) {
     write(top / "archive" / ("entries" + std::to_string(mode)), std::string(1, mode) + entries);
   }
   write(top / "archive" / "damaged", std::string(1, '\x01') + archiveEntry(0x10, "maps/MAP01.wad", map01) +

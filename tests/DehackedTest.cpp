@@ -98,6 +98,11 @@ TEST(Revalue, TheGrammarsTolerance) {
       // Four bytes without the CR: "ab", the LF and "c".
       {"Text does not count CR", "Text 2 2\r\nab\r\ncThing 12\nHit points = 7\n", 1, 7, 1000},
       {"text in any case", "TEXT 1 1\nxy\nThing 12\nHit points = 7\n", 1, 7, 1000},
+      // The two numbers as %i reads them one after the other; a sum below 1
+      // skips nothing.
+      {"Text 0+4", "Text 0+4\nabcdThing 12\nHit points = 7\n", 1, 7, 1000},
+      {"Text -5 10", "Text -5 10\nabcdeThing 12\nHit points = 7\n", 1, 7, 1000},
+      {"Text -20 10", "Text -20 10\nThing 12\nHit points = 7\n", 1, 7, 1000},
       {"Bits by name", "Thing 12\nBits = SOLID|shootable|Friend\n", 1, 0, 1000},
       {"Bits by number", "Thing 12\nBits = 0x40400000\n", 1, 0, 1000},
       {"Bits without COUNTKILL", "Thing 12\nBits = SOLID+SHOOTABLE\n", 0, 60, 1000},

@@ -151,8 +151,10 @@ TEST_P(EndToEndTest, LevelNamesNeverLeadOutOfTheCurrentDirectory) {
 TEST_P(EndToEndTest, DeviceNamesAndForbiddenBytesMakeFilesOfTheirOwn) {
   struct Case {
     std::string marker, argument, stem;
-  } cases[] = {{"NUL", "nul", "NUL_"}, {"CON", "con", "CON_"}, {"COM1", "com1", "COM1_"},
-               {"A|B*", "a|b*", "A_B_"}, {"A\x01" "B", "a\x01" "b", "A_B"}};
+  } cases[] = {{"NUL", "nul", "NUL_"},       {"CON", "con", "CON_"},         {"COM1", "com1", "COM1_"},
+               {"A|B*", "a|b*", "A_B_"},     {"A\x01" "B", "a\x01" "b", "A_B"}, {"NUL ", "nul ", "NUL_ "},
+               {"COM1 .", "com1 .", "COM1_ ."}, {"CON  ", "con  ", "CON_  "},     {"CONIN$", "conin$", "CONIN$_"},
+               {"CONOUT$", "conout$", "CONOUT$_"}};
   const std::string wad = readFile(dir / "test.wad");
   for (const Case& c : cases) {
     writeFile(dir / "test.wad", wad);
@@ -174,6 +176,9 @@ TEST(OutputFileName, OneMappingForEveryPlatform) {
       {"COM10", "COM10.txt"},   {"LPT0", "LPT0_.txt"},   {"CONIN", "CONIN.txt"},  {"aux", "aux_.txt"},
       {"PRN.", "PRN_..txt"},    {"A\x01" "B", "A_B.txt"},   {"a|b", "a_b.txt"},      {"<>\":?*/\\", "________.txt"},
       {"\x7F\xE9", "\x7F\xE9.txt"}, {"NULL", "NULL.txt"},
+      // Windows drops the spaces and dots after a device name.
+      {"NUL ", "NUL_ .txt"},    {"COM1 .", "COM1_ ..txt"}, {"AUX   ", "AUX_   .txt"}, {"CON  ", "CON_  .txt"},
+      {"CONIN$", "CONIN$_.txt"}, {"conout$", "conout$_.txt"}, {"NUL X", "NUL X.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(veskar::outputFileName(c.stored, ".txt"), c.file) << c.stored;
 }

@@ -138,6 +138,40 @@ TEST(LevelReport, SumsInSixtyFourBitsAndCountsTheFirstDefinition) {
             std::string::npos);
 }
 
+// 9 million imps under 512 definitions valued by a patch at the 32-bit
+// limits: the sums are exact, far past 64 bits.
+TEST(LevelReport, NoSumWraps) {
+  auto definitions = std::make_unique<DefinitionTable>();
+  for (int i = 0; i < 512; ++i) {
+    veskar::ThingDef& def = definitions->entries.emplace_back();
+    def.type = 3001;
+    def.health = INT32_MIN;
+    def.points = INT32_MAX;
+  }
+  auto tally = std::make_unique<TypeTally>();
+  for (int i = 0; i < 9000000; ++i) veskar::tallyThing(*tally, {0, 0, 0, 3001, 1});
+  const SkillTotals totals = veskar::computeSkillTotals(*definitions, *tally);
+  EXPECT_EQ(veskar::sumText(totals.groups[0].points), "9895604645376000000");
+  EXPECT_EQ(veskar::sumText(totals.groups[0].health), "-9895604649984000000");
+  EXPECT_TRUE(totals.groups[1].points == 0);
+  TempDir dir;
+  veskar::DosWriter reportFile, summaryFile;
+  ASSERT_TRUE(openWriter(reportFile, dir / "r.txt"));
+  EXPECT_TRUE(veskar::writeLevelReport(reportFile, "in.wad", "MAP01", *definitions, *tally, totals));
+  EXPECT_NE(readFile(dir / "r.txt").find("1+2   -9895604649984000000        0        0 9895604645376000000\r\n"),
+            std::string::npos);
+  ASSERT_TRUE(openWriter(summaryFile, dir / "r.sum"));
+  veskar::writeLevelSummary(summaryFile, "MAP01", totals);
+  EXPECT_TRUE(summaryFile.close());
+  EXPECT_NE(readFile(dir / "r.sum").find("MAP01 1+2  9895604645376000000 -9895604649984000000      0      0  -1.00   0.00"),
+            std::string::npos);
+  // The least and the greatest 128-bit sums, digit for digit.
+  const veskar::Sum greatest = static_cast<veskar::Sum>((~static_cast<unsigned __int128>(0)) >> 1);
+  EXPECT_EQ(veskar::sumText(greatest), "170141183460469231731687303715884105727");
+  EXPECT_EQ(veskar::sumText(-greatest - 1), "-170141183460469231731687303715884105728");
+  EXPECT_EQ(veskar::sumText(0), "0");
+}
+
 TEST(LevelReport, RatiosRoundTheExactQuotientHalfToEven) {
   Reported r = report({{1, "a", 17, 19, 1, 8}}, {{1, 1}});
   EXPECT_NE(r.report.find("1+2         2.12       2.38       0.12\n"), std::string::npos);

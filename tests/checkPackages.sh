@@ -61,6 +61,20 @@ for f in thingdat.txt MAP04.txt MAP04.sum; do
   cmp -s "$dir/$f" "$golden/dehacked/$f" || { echo "unpacked sample.pk3: $f differs from the golden file"; status=1; }
 done
 
+# The Windows program and the .deb's write the same bytes, the page included,
+# for an all-levels run of the sample.
+dpkg-deb -x "$deb" "$work/deb"
+for side in windows linux; do
+  mkdir "$work/all-$side"
+  cp "$top/sample.wad" "$work/all-$side/"
+done
+(cd "$work/all-windows" && WINEDEBUG=-all wine "$top/veskar.exe" sample.wad /A >/dev/null) || true
+(cd "$work/all-linux" && "$work/deb/usr/bin/veskar" sample.wad /A >/dev/null) || true
+for f in all-levels.html all-levels.csv all-levels.sum thingdat.txt; do
+  cmp -s "$work/all-windows/$f" "$work/all-linux/$f" ||
+    { echo "veskar.exe and the .deb's veskar write other bytes into $f"; status=1; }
+done
+
 listing=$(dpkg -c "$deb")
 for f in ./usr/bin/veskar ./usr/bin/veskarhx ./usr/share/veskar/doom/veskar3x.dat \
          ./usr/share/veskar/heretic/veskar3x.dat ./usr/share/veskar/hexen/veskar3x.dat \

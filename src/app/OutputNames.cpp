@@ -12,7 +12,10 @@ namespace {
 // A device name of Windows, in any case: such a name is no file there.
 bool isDeviceName(std::string_view part) {
   const std::string upper = upperCased(part);
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$") {
+    return true;
+  }
   return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
          isDigit(static_cast<unsigned char>(upper[3]));
 }
@@ -26,7 +29,10 @@ std::string outputFileName(const std::string& storedLevelName, const char* exten
       c = '_';
     }
   }
-  const std::size_t stem = std::min(name.find('.'), name.size());
+  // The part before the first ".", without the spaces and dots after it,
+  // which Windows drops ("NUL " is NUL): "_" goes right after the device name.
+  std::size_t stem = std::min(name.find('.'), name.size());
+  while (stem > 0 && name[stem - 1] == ' ') --stem;
   if (isDeviceName(std::string_view(name).substr(0, stem))) name.replace(stem, 0, 1, '_');
   return name;
 }

@@ -291,11 +291,13 @@ void PatchReader::outsideSection(std::string_view text) {
     return;
   }
   if (equalsUpperCased(word, "TEXT") && !rest.empty()) {
+    // The two numbers as C's %i reads them one after the other ("0+31" is 0
+    // and 31); a sum below 1 skips nothing.
     std::string_view afterFirst, afterSecond;
     int32_t first, second;
-    if (!scanPatchNumber(rest, first, &afterFirst) || afterFirst.empty() || !isBlank(afterFirst.front())) return;
-    if (!scanPatchNumber(afterFirst, second, &afterSecond)) return;
-    textToSkip_ = uint64_t{static_cast<uint32_t>(first)} + static_cast<uint32_t>(second);
+    if (!scanPatchNumber(rest, first, &afterFirst) || !scanPatchNumber(afterFirst, second, &afterSecond)) return;
+    const int64_t sum = int64_t{first} + second;
+    textToSkip_ = sum > 0 ? static_cast<uint64_t>(sum) : 0;
     section_ = Section::None;
   }
 }

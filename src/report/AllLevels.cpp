@@ -23,7 +23,7 @@ void writeField(DosWriter& out, const std::string& text) {
 }
 
 // The ratio as the report rounds it; empty when there were no points.
-std::string ratioField(int64_t sum, const GroupTotals& totals) {
+std::string ratioField(Sum sum, const GroupTotals& totals) {
   if (totals.points == 0) return "";
   return fixed2(pointsRatio(sum, totals.points));
 }
@@ -46,10 +46,10 @@ std::vector<std::string> csvRow(const LevelRow& row, int group) {
           row.format,
           kSkillGroupNames[group].csv,
           std::to_string(row.things[group]),
-          std::to_string(sums.health),
-          std::to_string(sums.armor),
-          std::to_string(sums.ammo),
-          std::to_string(sums.points),
+          sumText(sums.health),
+          sumText(sums.armor),
+          sumText(sums.ammo),
+          sumText(sums.points),
           ratioField(sums.health, sums),
           ratioField(sums.armor, sums),
           ratioField(sums.ammo, sums),

@@ -58,7 +58,7 @@ struct Ratio {
   const char* axisTitle;  // what the value axis counts, in a level designer's words
   const char* sumTitle;
   const char* sumAxisTitle;
-  int64_t GroupTotals::*sum;
+  Sum GroupTotals::*sum;
   bool enoughLine;  // the line at 1.00 where the ammo stops being enough
 };
 
@@ -85,7 +85,7 @@ struct Chart {
     return sums ? static_cast<double>(g.*ratio.sum) : pointsRatio(g.*ratio.sum, g.points);
   }
   std::string text(const GroupTotals& g) const {
-    return sums ? std::to_string(g.*ratio.sum) : fixed2(valueOf(g));
+    return sums ? sumText(g.*ratio.sum) : fixed2(valueOf(g));
   }
 };
 

@@ -41,9 +41,8 @@ void writeSkillTotals(DosWriter& report, std::string_view levelArgument, const S
   report.write("        HEALTH    ARMOR     AMMO   POINTS\n");
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-    report.format("%s  %8lld %8lld %8lld %8lld\n", kSkillGroupNames[group].label,
-                  static_cast<long long>(sums.health), static_cast<long long>(sums.armor),
-                  static_cast<long long>(sums.ammo), static_cast<long long>(sums.points));
+    report.format("%s  %8s %8s %8s %8s\n", kSkillGroupNames[group].label, sumText(sums.health).c_str(),
+                  sumText(sums.armor).c_str(), sumText(sums.ammo).c_str(), sumText(sums.points).c_str());
   }
 }
 
@@ -65,8 +64,22 @@ void writeRatios(DosWriter& report, const SkillTotals& totals) {
 
 }  // namespace
 
-double pointsRatio(int64_t sum, int64_t points) {
-  return static_cast<double>(sum) / static_cast<double>(points);
+double pointsRatio(Sum sum, Sum points) { return static_cast<double>(sum) / static_cast<double>(points); }
+
+std::string sumText(Sum sum) {
+  char digits[48];
+  char* p = digits + sizeof digits;
+  // The digits of its magnitude, from the right, in 128 bits unsigned: the
+  // least sum has no positive counterpart.
+  const bool negative = sum < 0;
+  __extension__ typedef unsigned __int128 Magnitude;
+  Magnitude magnitude = negative ? Magnitude(0) - static_cast<Magnitude>(sum) : static_cast<Magnitude>(sum);
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--p = '-';
+  return std::string(p, digits + sizeof digits);
 }
 
 std::vector<bool> monsterTypes(const DefinitionTable& definitions) {
@@ -86,7 +99,7 @@ SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTal
     const TallyEntry* entry = tally.find(def.type);
     if (!entry) continue;
     for (int group = 0; group < kSkillGroups; ++group) {
-      const int64_t count = entry->counts[group];
+      const Sum count = entry->counts[group];
       GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
       sums.health += def.health * count;
       sums.armor += def.armor * count;
@@ -125,10 +138,9 @@ void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const 
   summary.format("%-6s", asText(levelArgument).c_str());
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
-    const int64_t points = divisorPoints(sums);
-    summary.format("%s %6lld %6lld %6lld %6lld %6s %6s %6s   ", kSkillGroupNames[group].label,
-                   static_cast<long long>(points), static_cast<long long>(sums.health),
-                   static_cast<long long>(sums.armor), static_cast<long long>(sums.ammo),
+    const Sum points = divisorPoints(sums);
+    summary.format("%s %6s %6s %6s %6s %6s %6s %6s   ", kSkillGroupNames[group].label, sumText(points).c_str(),
+                   sumText(sums.health).c_str(), sumText(sums.armor).c_str(), sumText(sums.ammo).c_str(),
                    fixed2(pointsRatio(sums.health, points)).c_str(), fixed2(pointsRatio(sums.armor, points)).c_str(),
                    fixed2(pointsRatio(sums.ammo, points)).c_str());
   }

@@ -2,6 +2,7 @@
 // The level report (detailed list, unknowns, totals and ratios per skill
 // group) and the two-line level summary.
 #include <array>
+#include <string>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,16 @@
 
 namespace veskar {
 
+// A sum of values times counts: 128 bits, so that no input a file can hold
+// makes it wrap (512 definitions or more of a type valued 2^31 - 1, times
+// hundreds of millions of things).
+__extension__ typedef __int128 Sum;
+
 struct GroupTotals {
-  int64_t health = 0;
-  int64_t armor = 0;
-  int64_t ammo = 0;
-  int64_t points = 0;
+  Sum health = 0;
+  Sum armor = 0;
+  Sum ammo = 0;
+  Sum points = 0;
 };
 
 struct SkillTotals {
@@ -33,11 +39,14 @@ std::vector<bool> monsterTypes(const DefinitionTable& definitions);
 
 // The points the report and the summary divide by: a group without points
 // is divided by 1 ("Points total set to 1").
-inline int64_t divisorPoints(const GroupTotals& sums) { return sums.points == 0 ? 1 : sums.points; }
+inline Sum divisorPoints(const GroupTotals& sums) { return sums.points == 0 ? 1 : sums.points; }
 
 // A sum divided by the points sum in double precision: every ratio the
 // report, the summaries, the CSV and the page show.
-double pointsRatio(int64_t sum, int64_t points);
+double pointsRatio(Sum sum, Sum points);
+
+// A sum's decimal digits, with its sign.
+std::string sumText(Sum sum);
 
 // Writes the whole report and closes it; false when it could not be written
 // in full. `heading` is the level argument as the headings show it.
