@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <experimental/simd>
 
 #include "io/Ascii.h"
 
@@ -52,32 +51,23 @@ bool mayMatter(std::string_view text, bool thingSection) {
 // The first line, from the line that starts at `at`, that may be empty or
 // set a used field; or the last line start when no complete line after it
 // may. Every line before the one returned is one that matters to neither.
-// The bytes are looked at a vector at a time: each line end with the byte
-// after it.
+// The line ends are found by memchr, and only the first bytes after each
+// are looked at.
 std::size_t nextLineThatMayMatter(std::string_view bytes, std::size_t at, bool thingSection) {
-  namespace stdx = std::experimental;
-  using Bytes = stdx::native_simd<unsigned char>;
-  const auto every = [](unsigned char c) { return Bytes(c); };
   if (at >= bytes.size() || mayMatter(bytes.substr(at), thingSection)) return at;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t block = at;
-  for (; block + Bytes::size() + 1 < bytes.size(); block += Bytes::size()) {
-    const Bytes here(data + block, stdx::element_aligned), first(data + block + 1, stdx::element_aligned);
-    auto firsts = first <= every(' ');
-    if (thingSection) {
-      // "ID", "HI" and "BI" in any case: the used fields' first two letters.
-      const Bytes second = Bytes(data + block + 2, stdx::element_aligned) | every(0x20);
-      const Bytes firstLower = first | every(0x20);
-      firsts = firsts || (firstLower == every('i') && second == every('d')) ||
-               ((firstLower == every('h') || firstLower == every('b')) && second == every('i'));
+  const char* const data = bytes.data();
+  const char* const end = data + bytes.size();
+  for (const char* p = data + at;;) {
+    const auto* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lineEnd || lineEnd + 1 == end) {
+      // The last line start: a line that goes on in the next piece.
+      return lineEnd ? bytes.size() : static_cast<std::size_t>(p - data);
     }
-    const auto starts = here == every('\n') && firsts;
-    if (stdx::any_of(starts)) return block + static_cast<std::size_t>(stdx::find_first_set(starts)) + 1;
+    p = lineEnd + 1;
+    if (mayMatter(std::string_view(p, static_cast<std::size_t>(end - p)), thingSection)) {
+      return static_cast<std::size_t>(p - data);
+    }
   }
-  const std::size_t lineEnd = bytes.find('\n', block);
-  if (lineEnd != std::string_view::npos) return lineEnd + 1;
-  const std::size_t lastEnd = bytes.rfind('\n');
-  return lastEnd == std::string_view::npos || lastEnd < at ? at : lastEnd + 1;
 }
 
 bool isFlagSeparator(char c) { return c == '+' || c == '|' || c == ',' || c == ' ' || c == '\t'; }
