@@ -20,7 +20,7 @@ std::vector<ThingDef> revalued(std::string_view patch, std::size_t piece, std::s
   table.forEach([&](uint32_t, const ThingEntry&) { ++entries; });
   static DefinitionTable shipped = [] {
     DefinitionTable t;
-    readDefinitions(builtinDefinitions(BuiltinTable::Doom), t);
+    readDefinitions(builtinDefinitions(MapFormat::Doom), t);
     return t;
   }();
   DefinitionTable definitions = shipped;

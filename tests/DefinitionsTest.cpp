@@ -68,7 +68,7 @@ Loaded load(const std::string& file) {
   Loaded loaded;
   const veskar::DefinitionsLoad load = readDefinitions(in.get(), *table);
   loaded.result = load.result;
-  loaded.console = veskar::loadMessage(load, veskar::BuiltinTable::Doom);
+  loaded.console = veskar::loadMessage(load, veskar::MapFormat::Doom);
   for (int i = 0; i < table->count(); ++i) {
     const veskar::ThingDef& def = table->entries[static_cast<std::size_t>(i)];
     loaded.descriptions.emplace_back(def.description);

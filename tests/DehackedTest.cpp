@@ -48,7 +48,7 @@ struct Revalued {
 // `piece` bytes.
 Revalued revalue(const std::vector<std::string>& patches, std::size_t piece = 1 << 20) {
   auto table = std::make_unique<veskar::DefinitionTable>();
-  EXPECT_EQ(veskar::readDefinitions(veskar::builtinDefinitions(veskar::BuiltinTable::Doom), *table).result,
+  EXPECT_EQ(veskar::readDefinitions(veskar::builtinDefinitions(veskar::MapFormat::Doom), *table).result,
             veskar::LoadResult::Loaded);
   veskar::ThingTable things = veskar::ThingTable::standard();
   for (const std::string& patch : patches) {

@@ -157,7 +157,7 @@ int writeLevelFiles(RunContext& run, Level& level, SkillTotals& totals) {
 }
 
 int loadTheDefinitions(RunContext& run) {
-  const BuiltinTable builtin = run.format == MapFormat::Doom ? BuiltinTable::Doom : BuiltinTable::Hexen;
+  const MapFormat builtin = run.format;
   std::optional<FileIdentity> source;
   const DefinitionsLoad load = loadDefinitions(run.definitions, source, builtin);
   run.outputs.protect(source, kDefinitionFileName);

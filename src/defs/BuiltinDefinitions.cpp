@@ -10,11 +10,11 @@ extern const std::size_t kBuiltin_doom_size;
 extern const unsigned char kBuiltin_hexen[];
 extern const std::size_t kBuiltin_hexen_size;
 
-std::string_view builtinDefinitions(BuiltinTable table) {
-  if (table == BuiltinTable::Doom) return {reinterpret_cast<const char*>(kBuiltin_doom), kBuiltin_doom_size};
+std::string_view builtinDefinitions(MapFormat format) {
+  if (format == MapFormat::Doom) return {reinterpret_cast<const char*>(kBuiltin_doom), kBuiltin_doom_size};
   return {reinterpret_cast<const char*>(kBuiltin_hexen), kBuiltin_hexen_size};
 }
 
-const char* builtinTableName(BuiltinTable table) { return table == BuiltinTable::Doom ? "Doom" : "Hexen"; }
+const char* builtinTableName(MapFormat format) { return format == MapFormat::Doom ? "Doom" : "Hexen"; }
 
 }  // namespace veskar

@@ -3,13 +3,14 @@
 // files, read by the same reader as a veskar3x.dat.
 #include <string_view>
 
+#include "io/MapFormat.h"
+
 namespace veskar {
 
-enum class BuiltinTable { Doom, Hexen };
-
-std::string_view builtinDefinitions(BuiltinTable table);
+// The shipped table of the program's game: Doom's for veskar, Hexen's for veskarhx.
+std::string_view builtinDefinitions(MapFormat format);
 
 // "Doom" or "Hexen", as the console names the table.
-const char* builtinTableName(BuiltinTable table);
+const char* builtinTableName(MapFormat format);
 
 }  // namespace veskar

@@ -134,7 +134,7 @@ DefinitionsLoad readDefinitions(std::string_view bytes, DefinitionTable& table) 
   return readDefinitions(reader, table);
 }
 
-DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, BuiltinTable builtin) {
+DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, MapFormat builtin) {
   if (!entryExists(kDefinitionFileName)) {
     DefinitionsLoad load = readDefinitions(builtinDefinitions(builtin), table);
     load.builtin = true;
@@ -146,7 +146,7 @@ DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdenti
   return readDefinitions(in.get(), table);
 }
 
-std::string loadMessage(const DefinitionsLoad& load, BuiltinTable builtin) {
+std::string loadMessage(const DefinitionsLoad& load, MapFormat builtin) {
   const std::string file = kDefinitionFileName;
   std::string text;
   if (load.builtin) text = file + " not found: using the built-in " + builtinTableName(builtin) + " definitions\n";

@@ -51,10 +51,10 @@ DefinitionsLoad readDefinitions(std::string_view bytes, DefinitionTable& table);
 // Opens "veskar3x.dat" in the current directory and reads it; `source` then
 // tells which file it was, so that no output can overwrite it. When the
 // directory holds no entry of that name at all, the built-in table is read.
-DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, BuiltinTable builtin);
+DefinitionsLoad loadDefinitions(DefinitionTable& table, std::optional<FileIdentity>& source, MapFormat builtin);
 
 // The console text of a load: the built-in table's line, or the failure's
 // message; empty for a file that loaded.
-std::string loadMessage(const DefinitionsLoad& load, BuiltinTable builtin);
+std::string loadMessage(const DefinitionsLoad& load, MapFormat builtin);
 
 }  // namespace veskar
