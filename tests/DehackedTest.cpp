@@ -2,6 +2,8 @@
 // complete runs with patches in the WAD or beside it.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <memory>
 #include <sstream>
 
@@ -117,6 +119,37 @@ TEST(Revalue, TheGrammarsTolerance) {
       EXPECT_EQ(pointsOf(r, 3003), std::vector<int>{c.baron}) << c.kind << " in pieces of " << piece;
     }
   }
+}
+
+// The values of the definitions of a type: health, armor, ammo, points.
+std::vector<std::array<int, 4>> valuesOf(const Revalued& r, int type) {
+  std::vector<std::array<int, 4>> values;
+  for (const auto& d : r.definitions) {
+    if (std::get<0>(d) == type) values.push_back({std::get<1>(d), std::get<2>(d), std::get<3>(d), std::get<4>(d)});
+  }
+  return values;
+}
+
+// Rule 1 (a type that places nothing any more gets 0 for all four values) on
+// a pickup whose values are not 0, and rule 2 (a type whose first entry is
+// unchanged keeps its values) on a type an unchanged entry still places.
+TEST(Revalue, TheRulesOnTypesOfEveryValue) {
+  // The stimpack's entry moves to a new type: 2011 places nothing.
+  Revalued moved = revalue({"Thing 54 (Stimpack)\nID # = 20054\n"});
+  EXPECT_EQ(moved.count, 1);
+  EXPECT_EQ(valuesOf(moved, 2011), (std::vector<std::array<int, 4>>{{0, 0, 0, 0}}));
+  // The Imp's entry takes the Shotgun Guy's type, with other hit points: the
+  // Shotgun Guy's own entry comes first and is unchanged, so type 9 keeps its
+  // values, and 3001 places nothing.
+  Revalued taken = revalue({"Thing 12 (Imp)\nID # = 9\nHit points = 999\nBits = COUNTKILL\n"});
+  EXPECT_EQ(taken.count, 1);
+  EXPECT_EQ(valuesOf(taken, 9), (std::vector<std::array<int, 4>>{{0, 0, 0, 30}}));
+  EXPECT_EQ(valuesOf(taken, 3001), (std::vector<std::array<int, 4>>{{0, 0, 0, 0}}));
+  // The Shotgun's type, given to the armor's entry: armor 2018 places
+  // nothing; 2001 is still the Shotgun's, unchanged, and keeps its ammo.
+  Revalued armor = revalue({"Thing 44\nID # = 2001\nHit points = 5\n"});
+  EXPECT_EQ(valuesOf(armor, 2018), (std::vector<std::array<int, 4>>{{0, 0, 0, 0}}));
+  EXPECT_EQ(valuesOf(armor, 2001), (std::vector<std::array<int, 4>>{{0, 0, 560, 0}}));
 }
 
 // Long sections, whose lines are passed over many bytes at a time: every line

@@ -111,6 +111,41 @@ TEST(Games, WhoIsLeftOutOfEachGameInEachFormat) {
   }
 }
 
+// A friend is listed with its mark and counted in no game: the friend bit of
+// each format, and the Doom format's guard bit that makes it garbage.
+TEST(Games, FriendsInEachFormat) {
+  using veskar::MapFormat;
+  struct Case {
+    const char* what;
+    veskar::MapThing thing;
+    bool isFriend;
+    std::string mark;
+  } cases[] = {
+      {"doom 0x0080", binaryThing(MapFormat::Doom, 0x0087), true, "  Friend"},
+      {"doom 0x0080 with the guard bit", binaryThing(MapFormat::Doom, 0x0187), false, ""},
+      {"doom 0x0080, multiplayer-only", binaryThing(MapFormat::Doom, 0x0097), true, "  Multi"},
+      {"doom without 0x0080", binaryThing(MapFormat::Doom, 0x0107), false, ""},
+      {"hexen 0x2000", binaryThing(MapFormat::Hexen, 0x27E7), true, "  Friend"},
+      {"hexen 0x2000, the mage's alone", binaryThing(MapFormat::Hexen, 0x2187), true, "  Friend"},
+      {"hexen 0x0080 is the mage's", binaryThing(MapFormat::Hexen, 0x0187), false, ""},
+      {"udmf friend = true", udmfThing("single = true; friend = true;"), true, "  Friend"},
+      {"udmf friend = false", udmfThing("single = true; friend = false;"), false, ""},
+      {"udmf a multiplayer friend", udmfThing("friend = true;"), true, "  Multi"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.thing.isFriend, c.isFriend) << c.what;
+    for (const Game& game : {kSingle, kCoop, kDm}) {
+      const auto [mark, counted] = judged(c.thing, game);
+      if (game.mode == GameMode::Single) {
+        EXPECT_EQ(mark, c.mark) << c.what;
+      }
+      if (c.isFriend) {
+        EXPECT_FALSE(counted) << c.what;
+      }
+    }
+  }
+}
+
 TEST(Games, TheirNamesInTheHeadingsAndTheCsv) {
   EXPECT_EQ(kSingle.heading(), "");
   EXPECT_EQ(kCoop.heading(), " (cooperative)");
