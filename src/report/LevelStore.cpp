@@ -1,21 +1,75 @@
 #include "report/LevelStore.h"
 
-#include "io/Memory.h"
-
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <type_traits>
+#include <string>
 
 namespace veskar {
 
-// The rows are written as the bytes they are in memory and read back by the
-// same run: no file format, only room.
-static_assert(std::is_trivially_copyable_v<LevelRow>);
-
 namespace {
-constexpr std::size_t kRowsPerRead = 1024;
+
+constexpr const char* kFormats[] = {"doom", "hexen", "udmf"};
+
+__extension__ typedef unsigned __int128 Wide;
+
+// A number in 7 bits a byte, the high bit saying another byte follows.
+void putNumber(std::string& out, Wide v) {
+  do {
+    const auto low = static_cast<unsigned char>(v & 0x7F);
+    v >>= 7;
+    out += static_cast<char>(v ? low | 0x80 : low);
+  } while (v);
 }
+
+// A signed sum with its sign in the lowest bit, so that small negative
+// sums take few bytes too.
+void putSum(std::string& out, Sum v) {
+  putNumber(out, v < 0 ? (~static_cast<Wide>(v) << 1) | 1 : static_cast<Wide>(v) << 1);
+}
+
+void putText(std::string& out, std::string_view text) {
+  out += static_cast<char>(text.size());
+  out += text;
+}
+
+// Reads what the put functions wrote, across the blocks.
+class RowReader {
+ public:
+  RowReader(const std::vector<std::unique_ptr<unsigned char[]>>& blocks, std::size_t blockSize)
+      : blocks_(blocks), blockSize_(blockSize) {}
+  unsigned char byte() {
+    if (at_ == blockSize_) {
+      ++block_;
+      at_ = 0;
+    }
+    return blocks_[block_][at_++];
+  }
+  Wide number() {
+    Wide v = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char b = byte();
+      v |= static_cast<Wide>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+    }
+  }
+  Sum sum() {
+    const Wide v = number();
+    return v & 1 ? static_cast<Sum>(~(v >> 1)) : static_cast<Sum>(v >> 1);
+  }
+  std::size_t text(char* out, std::size_t room) {
+    const std::size_t n = std::min<std::size_t>(byte(), room);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(byte());
+    return n;
+  }
+
+ private:
+  const std::vector<std::unique_ptr<unsigned char[]>>& blocks_;
+  std::size_t blockSize_;
+  std::size_t block_ = 0;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
 
 void LevelRow::setTitle(std::string_view text) {
   titleLength = static_cast<uint8_t>(std::min(text.size(), sizeof title));
@@ -27,39 +81,52 @@ void LevelRow::setName(std::string_view stored) {
   std::memcpy(name, stored.data(), nameLength);
 }
 
-LevelStore::LevelStore() {
-#ifndef _WIN32
-  scratch_ = std::tmpfile();
-#endif
-}
-
-LevelStore::~LevelStore() {
-  if (scratch_) std::fclose(scratch_);
+void LevelStore::append(const unsigned char* bytes, std::size_t n) {
+  while (n > 0) {
+    if (blocks_.empty() || used_ == kBlockSize) {
+      blocks_.emplace_back(new unsigned char[kBlockSize]);
+      used_ = 0;
+    }
+    const std::size_t take = std::min(n, kBlockSize - used_);
+    std::memcpy(blocks_.back().get() + used_, bytes, take);
+    used_ += take;
+    bytes += take;
+    n -= take;
+  }
 }
 
 void LevelStore::add(const LevelRow& row) {
-  if (!scratch_) {
-    memory_.push_back(row);
-  } else if ((reading_ && std::fseek(scratch_, 0, SEEK_END) != 0) || std::fwrite(&row, sizeof row, 1, scratch_) != 1) {
-    throwOutOfMemory();
+  std::string bytes;
+  putText(bytes, row.levelName());
+  bytes += static_cast<char>(std::find(std::begin(kFormats), std::end(kFormats), std::string_view(row.format)) -
+                             std::begin(kFormats));
+  for (int group = 0; group < kSkillGroups; ++group) {
+    putNumber(bytes, row.things[group]);
+    putNumber(bytes, row.monsters[group]);
+    const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+    for (Sum v : {sums.health, sums.armor, sums.ammo, sums.points}) putSum(bytes, v);
   }
-  reading_ = false;
+  putText(bytes, row.levelTitle());
+  append(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  game_ = row.game;
   ++count_;
 }
 
 void LevelStore::forEach(const std::function<void(const LevelRow&)>& visit) const {
-  if (!scratch_) {
-    for (const LevelRow& row : memory_) visit(row);
-    return;
-  }
-  reading_ = true;
-  if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) throwOutOfMemory();
-  std::vector<LevelRow> block(kRowsPerRead);
-  for (std::size_t left = count_; left > 0;) {
-    const std::size_t want = std::min(left, kRowsPerRead);
-    if (std::fread(block.data(), sizeof(LevelRow), want, scratch_) != want) throwOutOfMemory();
-    for (std::size_t i = 0; i < want; ++i) visit(block[i]);
-    left -= want;
+  RowReader in(blocks_, kBlockSize);
+  for (std::size_t i = 0; i < count_; ++i) {
+    LevelRow row;
+    row.nameLength = static_cast<uint8_t>(in.text(row.name, sizeof row.name));
+    row.format = kFormats[std::min<std::size_t>(in.byte(), 2)];
+    row.game = game_;
+    for (int group = 0; group < kSkillGroups; ++group) {
+      row.things[group] = static_cast<uint64_t>(in.number());
+      row.monsters[group] = static_cast<uint64_t>(in.number());
+      GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
+      for (Sum* v : {&sums.health, &sums.armor, &sums.ammo, &sums.points}) *v = in.sum();
+    }
+    row.titleLength = static_cast<uint8_t>(in.text(row.title, sizeof row.title));
+    visit(row);
   }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// The rows of an all-levels run's analysed levels, for the WAD-wide files.
-// They are kept in a scratch file, so that the run's memory does not grow
-// with the number of levels, and read back in order as often as a file
-// needs them. Where no scratch file can be made (and on Windows, whose C
-// library names its scratch files so that two runs may share one) they are
-// kept in memory.
+// The rows of an all-levels run's analysed levels, for the WAD-wide files,
+// read back in order as often as a file needs them. They are kept in memory,
+// packed: each number in as few bytes as it needs (a level of small sums
+// takes a few dozen bytes), in blocks of their own, so that the store never
+// holds a second copy of itself while it grows.
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -36,12 +35,6 @@ struct LevelRow {
 
 class LevelStore {
  public:
-  LevelStore();
-  ~LevelStore();
-  LevelStore(const LevelStore&) = delete;
-  LevelStore& operator=(const LevelStore&) = delete;
-
-  // A failed write of the scratch file counts as memory that ran out.
   void add(const LevelRow& row);
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -49,10 +42,13 @@ class LevelStore {
   void forEach(const std::function<void(const LevelRow&)>& visit) const;
 
  private:
-  std::FILE* scratch_ = nullptr;
-  mutable bool reading_ = false;  // the file stands where a read left it, not at its end
-  std::vector<LevelRow> memory_;  // without a scratch file
+  void append(const unsigned char* bytes, std::size_t n);
+
+  static constexpr std::size_t kBlockSize = 1 << 16;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::size_t used_ = 0;  // of the last block
   std::size_t count_ = 0;
+  const char* game_ = "single";  // the same for every row of a run
 };
 
 }  // namespace veskar

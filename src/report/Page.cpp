@@ -174,37 +174,12 @@ void forEachValue(const LevelStore& rows, const Chart& chart, Visit visit) {
   });
 }
 
-// A double's bits as an unsigned number in the same order as the doubles.
-uint64_t orderKey(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
-}
-
-double fromOrderKey(uint64_t key) {
-  const uint64_t bits = key >> 63 ? key & ~(uint64_t{1} << 63) : ~key;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-// The value at `rank` (from 0) of the chart's values in increasing order,
-// found 16 bits of its order key at a time, one pass over the rows each:
-// memory stays the same whatever the number of levels.
-double valueAtRank(const LevelStore& rows, const Chart& chart, uint64_t rank) {
-  std::vector<uint64_t> counts(1 << 16);
-  uint64_t prefix = 0;
-  for (int shift = 48; shift >= 0; shift -= 16) {
-    std::fill(counts.begin(), counts.end(), 0);
-    forEachValue(rows, chart, [&](double v) {
-      const uint64_t key = orderKey(v);
-      if (shift == 48 || (key >> (shift + 16)) == prefix) ++counts[(key >> shift) & 0xFFFF];
-    });
-    uint64_t digit = 0;
-    while (rank >= counts[digit]) rank -= counts[digit++];
-    prefix = (prefix << 16) | digit;
-  }
-  return fromOrderKey(prefix);
+// The value at `rank` (from 0) of the chart's values in increasing order.
+double valueAtRank(const LevelStore& rows, const Chart& chart, std::size_t rank) {
+  std::vector<double> values;
+  forEachValue(rows, chart, [&](double v) { values.push_back(v); });
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+  return values[rank];
 }
 
 bool anyPoints(const LevelStore& rows) {
@@ -249,7 +224,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   // bars stay readable and the tall ones are drawn cut, with their value.
   double top = 0;
   if (count > 0) {
-    const double quartile = valueAtRank(rows, chart, (count * 3) / 4);
+    const double quartile = valueAtRank(rows, chart, static_cast<std::size_t>((count * 3) / 4));
     top = quartile > 0 && largest > 5 * quartile ? 4 * quartile : largest;
   }
   // The ammo chart always reaches 1.00, so that its line stands on it; every
