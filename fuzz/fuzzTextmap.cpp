@@ -2,12 +2,14 @@
 // the simple one of SimpleTextmap.h: both must find the same things and an
 // error on the same line, also when the lump runs past the end of the file.
 // The first three bytes choose a filler put before the rest, so that tokens
-// stand across the reader's 64 KiB buffer boundary.
+// stand across the reader's 64 KiB buffer boundary. Every word of the input
+// also checks the invariant of the numbers' fast path (udmf/Number.h).
 #include <string>
 
 #include "FuzzSupport.h"
 #include "SimpleTextmap.h"
 #include "io/ByteReader.h"
+#include "udmf/Number.h"
 #include "udmf/ThingReader.h"
 
 using namespace veskar;
@@ -47,9 +49,33 @@ void compare(const std::string& lump, uint32_t lumpSize) {
   }
 }
 
+// Whatever value the fast path gives a word, the NumberScanner gives it too.
+void checkCommonNumbers(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == ';' || text[at] == '=')) ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != ';' && text[end] != '=') ++end;
+    const std::string_view word = std::string_view(text).substr(at, std::min<std::size_t>(end - at, 64));
+    at = end;
+    for (bool fraction : {false, true}) {
+      int32_t fast;
+      if (word.empty() || !commonNumber(word, fraction, fast)) continue;
+      NumberScanner scanner;
+      scanner.reset();
+      scanner.feed(word.data(), word.size());
+      const WordClass cls = scanner.wordClass();
+      int32_t value;
+      if (cls != WordClass::Integer && !(fraction && cls == WordClass::Float)) __builtin_trap();
+      if (!scanner.value(value) || value != fast) __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  checkCommonNumbers(std::string(reinterpret_cast<const char*>(data), size));
   const std::string lump = lumpOf(data, size);
   const auto whole = static_cast<uint32_t>(lump.size());
   compare(lump, whole);

@@ -3,6 +3,7 @@
 // time so that a word of any length costs no memory.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace veskar {
 
@@ -52,5 +53,14 @@ class NumberScanner {
   int64_t exponent_ = 0;
   bool exponentNegative_ = false;
 };
+
+// The fast path of the words nearly every thing is written with: a decimal
+// integer of up to 9 digits, or (for x and y, `allowFraction`) such a whole
+// part with a fraction and no exponent, rounded half away from zero. False
+// for any other word, which the NumberScanner then judges, errors included.
+// Its invariant: whenever it gives a value, the NumberScanner fed the same
+// word gives that value, as an Integer (or, with a fraction, a Float). The
+// TEXTMAP fuzz target checks it on every word it meets.
+bool commonNumber(std::string_view word, bool allowFraction, int32_t& out);
 
 }  // namespace veskar

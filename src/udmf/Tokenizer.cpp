@@ -69,9 +69,7 @@ void Tokenizer::skipSpaceAndComments(Token& token) {
     if (kClasses.of[c] & kSpace) {
       // A run of white space within the buffer.
       const unsigned char* p = buffer_.get() + pos_;
-      uint32_t lines = 0;
-      while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
-      line_ += lines;
+      line_ += skipSpaceRun(p);
       pos_ = static_cast<std::size_t>(p - buffer_.get());
       continue;
     }

@@ -41,6 +41,14 @@ inline constexpr ByteClasses kClasses;
 // loops need no test for the buffer's end.
 inline constexpr unsigned char kSentinel = '"';
 
+// Passes over a run of white space, which the sentinel ends; returns the
+// line ends in it. The one loop over white space of the tokenizer.
+inline uint32_t skipSpaceRun(const unsigned char*& p) {
+  uint32_t lines = 0;
+  while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
+  return lines;
+}
+
 }  // namespace textmap
 
 enum class TokenKind { OpenBrace, CloseBrace, Equals, Semicolon, String, Word, End, Error };
@@ -128,9 +136,7 @@ inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
   using namespace textmap;
   const unsigned char* p = buffer_.get() + pos_;
   const unsigned char* end = buffer_.get() + end_;
-  uint32_t lines = 0;
-  while (kClasses.of[*p] & kSpace) lines += *p++ == '\n';
-  line_ += lines;
+  line_ += skipSpaceRun(p);
   pos_ = static_cast<std::size_t>(p - buffer_.get());
   auto skipBlanks = [&] {
     while (*p == ' ' || *p == '\t') ++p;
