@@ -338,6 +338,27 @@ TEST_F(DehackedRun, APatchFileBesideTheWad) {
   EXPECT_NE(report().first.find("1700   Baron"), std::string::npos);
 }
 
+// Paths in any script: opened and shown as typed (UTF-8), the patch found
+// beside the WAD by its name in the folder's listing.
+TEST_F(DehackedRun, PathsOfAnyScript) {
+  const std::string wad = WadBuilder().lump("MAP01").lump("THINGS", things()).build();
+  for (const std::string folder : {"\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B", "\xE5\x9C\xB0\xE5\x9B\xB3"}) {
+    const std::filesystem::path where = dir.path() / std::filesystem::path(std::u8string(folder.begin(), folder.end()));
+    std::filesystem::create_directory(where);
+    const std::string stem = folder + "1";
+    writeFile(where / std::filesystem::path(std::u8string(stem.begin(), stem.end()) + u8".wad"), wad);
+    writeFile(where / std::filesystem::path(std::u8string(stem.begin(), stem.end()) + u8".deh"),
+              "Thing 16\nHit points = 1500\n");
+    const std::string path = folder + "/" + stem + ".wad";
+    RunResult result = run({path, "map01"});
+    EXPECT_EQ(result.status, 0) << path;
+    EXPECT_EQ(result.console, kBannerLine + "Opened file: " + path + "\n\nLevel Address Found\nTHINGS Entry Found\n" +
+                                  "veskar3x.dat not found: using the built-in Doom definitions\n"
+                                  "DEHACKED file " + folder + "/" + stem + ".deh: 1 thing types revalued\n" + kWriting);
+    EXPECT_NE(report().first.find("1500   Baron"), std::string::npos) << path;
+  }
+}
+
 TEST_F(DehackedRun, APatchFileThatCannotBeReadEndsTheRun) {
   writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("THINGS", things()).build());
   std::filesystem::create_directory(dir / "level.deh");

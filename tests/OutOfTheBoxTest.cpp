@@ -68,7 +68,13 @@ std::string readmeHelp(const std::string& program) {
   const std::size_t start = readme.find(marker);
   if (start == std::string::npos) return "(no help block for " + program + " in the README)";
   const std::size_t from = start + marker.size();
-  return readme.substr(from, readme.find("```\n", from) - from);
+  std::string help = readme.substr(from, readme.find("```\n", from) - from);
+#ifdef _WIN32
+  // Windows has no man page: the help points at the README beside the program.
+  const std::string more = "More: man ";
+  help = help.substr(0, help.rfind(more)) + "More: README.txt beside the program.\n";
+#endif
+  return help;
 }
 
 TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
@@ -87,7 +93,7 @@ TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
       for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
       for (const char* named : {"/A", "--version", "--help", "-h", "/?", "thingdat.txt", "LEVEL.txt", "LEVEL.sum",
                                 "all-levels.sum", "all-levels.csv", ".html", "veskar3x.dat", "UDMF", "DEHACKED",
-                                "Exit status", "man ", "PK3", "/COOP", "/DM"}) {
+                                "Exit status", "More: ", "PK3", "/COOP", "/DM"}) {
         EXPECT_NE(help.find(named), std::string::npos) << game.name << " names no " << named;
       }
       EXPECT_EQ(result.status, 0) << ask;

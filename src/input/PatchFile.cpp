@@ -29,7 +29,7 @@ std::string firstNameLike(const std::string& folder, const std::string& stem, st
   const std::string upperName = upperCased(stem) + std::string(upperExtension);
   std::string found;
   std::error_code error;
-  const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+  const std::filesystem::path where = nativePath(folder.empty() ? std::string(".") : folder);
   std::filesystem::directory_iterator it(where, error);
   if (error) {
     std::string lower(upperExtension);
@@ -40,7 +40,7 @@ std::string firstNameLike(const std::string& folder, const std::string& stem, st
     return found;
   }
   for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = bytesOf(it->path().filename());
     if (equalsUpperCased(name, upperName) && (found.empty() || name < found)) found = name;
   }
   return found;

@@ -45,15 +45,52 @@ bool isRegularDescriptor(int fd) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::wstring widePath(const std::string& path) {
+  if (path.empty()) return L"";
+  const int size = static_cast<int>(path.size());
+  UINT codePage = CP_UTF8;
+  int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+  if (n == 0) {
+    codePage = CP_ACP;
+    n = MultiByteToWideChar(codePage, 0, path.data(), size, nullptr, 0);
+  }
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, path.data(), size, wide.data(), n);
+  return wide;
+}
+#endif
+
+#ifdef _WIN32
+std::filesystem::path nativePath(const std::string& path) { return std::filesystem::path(widePath(path)); }
+
+std::string bytesOf(const std::filesystem::path& path) {
+  const std::wstring& wide = path.native();
+  if (wide.empty()) return "";
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+#else
+std::filesystem::path nativePath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string bytesOf(const std::filesystem::path& path) { return path.native(); }
+#endif
+
 InputFile openForReading(const std::string& path) {
+#ifdef _WIN32
+  const std::wstring wide = widePath(path);
+  struct _stat64 st;
+  if (_wstat64(wide.c_str(), &st) != 0 || !(st.st_mode & _S_IFREG)) return nullptr;
+  int fd = _wopen(wide.c_str(), O_RDONLY | kBinary);
+#else
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-#ifdef O_NONBLOCK
   // Should the name be swapped for a FIFO after the check, opening it still
   // does not block; the check below then refuses it.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | kBinary);
-#else
-  int fd = open(path.c_str(), O_RDONLY | kBinary);
 #endif
   if (fd < 0) return nullptr;
   if (!isRegularDescriptor(fd)) {
@@ -68,10 +105,11 @@ InputFile openForReading(const std::string& path) {
 std::optional<FileIdentity> identityOf(std::FILE* file) { return identityOfDescriptor(fileno(file)); }
 
 bool entryExists(const std::string& name) {
-  struct stat st;
 #ifdef _WIN32
-  return stat(name.c_str(), &st) == 0 || errno != ENOENT;
+  struct _stat64 st;
+  return _wstat64(widePath(name).c_str(), &st) == 0 || errno != ENOENT;
 #else
+  struct stat st;
   // A dangling symbolic link is an entry too.
   return lstat(name.c_str(), &st) == 0 || errno != ENOENT;
 #endif

@@ -4,6 +4,7 @@
 // current directory so that two runs there never mix their output.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +24,9 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// Paths are bytes; on Windows they are UTF-8 (the command line is read in
+// UTF-16 and given to the run as UTF-8), so that a path in any script opens.
+
 // Opens a file for reading in binary mode when it is a regular file; a
 // directory, device, FIFO or socket is refused before it is opened, so that
 // nothing blocks or reads without end.
@@ -30,8 +34,18 @@ InputFile openForReading(const std::string& path);
 
 std::optional<FileIdentity> identityOf(std::FILE* file);
 
-// True when the current directory holds an entry of that name, of any kind.
+// True when there is an entry of that name, of any kind.
 bool entryExists(const std::string& name);
+
+// A path of bytes as the file system library takes it, and back.
+std::filesystem::path nativePath(const std::string& path);
+std::string bytesOf(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// A UTF-8 path as Windows' wide calls take it (bytes that are no UTF-8 are
+// taken in the ANSI code page, as before).
+std::wstring widePath(const std::string& path);
+#endif
 
 struct OutputFile {
   std::FILE* file = nullptr;  // the caller owns it

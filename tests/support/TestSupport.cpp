@@ -107,20 +107,35 @@ std::vector<std::string> TempDir::fileNames() const {
 
 namespace {
 
+// An argument's bytes as UTF-16: UTF-8, or one character a byte when they
+// are no UTF-8 (a test of bytes the system code page gives).
+std::wstring wideArgument(const std::string& argument) {
+  const int size = static_cast<int>(argument.size());
+  const int n = size == 0 ? 0 : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.data(), size, nullptr, 0);
+  if (n == 0) {
+    std::wstring bytes;
+    for (char c : argument) bytes += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return bytes;
+  }
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.data(), size, wide.data(), n);
+  return wide;
+}
+
 // One argument as the C runtime splits a command line: quoted, with its
 // quotes and the backslashes before them escaped.
-std::wstring quotedArgument(const std::string& argument) {
+std::wstring quotedArgument(const std::wstring& argument) {
   std::wstring out = L"\"";
   std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
       ++backslashes;
       continue;
     }
-    if (c == '"') backslashes = backslashes * 2 + 1;
+    if (c == L'"') backslashes = backslashes * 2 + 1;
     out.append(backslashes, L'\\');
     backslashes = 0;
-    out += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    out += c;
   }
   out.append(backslashes * 2, L'\\');
   return out + L"\"";
@@ -144,8 +159,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   startup.hStdOutput = writeEnd;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   const std::wstring programPath = std::filesystem::absolute(program).wstring();
-  std::wstring commandLine = quotedArgument(std::filesystem::path(programPath).string());
-  for (const std::string& a : arguments) commandLine += L" " + quotedArgument(a);
+  std::wstring commandLine = quotedArgument(programPath);
+  for (const std::string& a : arguments) commandLine += L" " + quotedArgument(wideArgument(a));
   PROCESS_INFORMATION process{};
   const std::wstring workDirectory = std::filesystem::absolute(directory).wstring();
   // Under wine on a busy machine, starting a process now and then fails for
