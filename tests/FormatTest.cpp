@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <random>
 
+#include "io/DosWriter.h"
 #include "io/Format.h"
+#include "support/Fixtures.h"
 
 using veskar::appendField6;
 using veskar::fixed2;
@@ -52,4 +54,29 @@ TEST(AppendField6, AgreesWithPrintfOnEverySixteenBitValueAndAtTheEdges) {
                     4294967295LL, -9223372036854775807LL - 1}) {
     check(v);
   }
+}
+
+// Texts written in blocks come out as written a character at a time would:
+// every "\n" as CR LF, across the 1 MiB buffer's edge too, and raw bytes kept.
+TEST(DosWriter, WritesLineEndsAsCrLfAcrossTheBuffersEdge) {
+  veskartest::TempDir dir;
+  veskar::DosWriter writer;
+  ASSERT_TRUE(veskartest::openWriter(writer, dir / "out.txt"));
+  // A first line whose CR LF falls on the buffer's edge, then pieces of up
+  // to 300 KiB with line ends at random places.
+  constexpr std::size_t kEdge = 1u << 20;
+  writer.write(std::string(kEdge - 1, 'b') + "\n");
+  std::string expected = std::string(kEdge - 1, 'b') + "\r\n";
+  std::mt19937 random(7);
+  for (std::size_t total = 0; total < 3 * kEdge;) {
+    std::string piece(random() % (300 << 10) + 1, 'a');
+    for (int i = 0; i < 20; ++i) piece[random() % piece.size()] = '\n';
+    writer.write(piece);
+    writer.writeBytes("\n!");
+    for (char c : piece) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    expected += "\n!";
+    total += piece.size();
+  }
+  ASSERT_TRUE(writer.close());
+  EXPECT_TRUE(veskartest::readFile(dir / "out.txt") == expected);
 }

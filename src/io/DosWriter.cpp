@@ -1,5 +1,6 @@
 #include "io/DosWriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -24,22 +25,34 @@ void DosWriter::flushBuffer() {
   used_ = 0;
 }
 
+// Copies bytes into the buffer in runs as large as the room left.
+void DosWriter::copy(const char* bytes, std::size_t n) {
+  while (n > 0) {
+    if (used_ == kBufferSize) flushBuffer();
+    const std::size_t run = std::min(n, kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes, run);
+    used_ += run;
+    bytes += run;
+    n -= run;
+  }
+}
+
 void DosWriter::write(std::string_view text) {
   if (failed_) return;
-  // Room for the worst case of one text character: CR LF.
-  for (char c : text) {
-    if (used_ + 2 > kBufferSize) flushBuffer();
-    if (c == '\n') buffer_[used_++] = '\r';
-    buffer_[used_++] = c;
+  // Line by line: the text up to a line end copied as a block, then CR LF.
+  for (std::size_t at = 0; at < text.size();) {
+    const char* end = static_cast<const char*>(std::memchr(text.data() + at, '\n', text.size() - at));
+    const std::size_t stop = end ? static_cast<std::size_t>(end - text.data()) : text.size();
+    copy(text.data() + at, stop - at);
+    if (!end) break;
+    copy("\r\n", 2);
+    at = stop + 1;
   }
 }
 
 void DosWriter::writeBytes(std::string_view bytes) {
   if (failed_) return;
-  for (char c : bytes) {
-    if (used_ + 1 > kBufferSize) flushBuffer();
-    buffer_[used_++] = c;
-  }
+  copy(bytes.data(), bytes.size());
 }
 
 void DosWriter::format(const char* fmt, ...) {

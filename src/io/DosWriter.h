@@ -47,6 +47,7 @@ class DosWriter {
 
  private:
   void flushBuffer();
+  void copy(const char* bytes, std::size_t n);
 
   std::FILE* file_ = nullptr;
   bool failed_ = false;
