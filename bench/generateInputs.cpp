@@ -15,6 +15,8 @@
 //                          the memory of an all-levels run
 //   veskar3x.dat           512 definitions covering the 300 types
 //   lumps-1000000.wad      1,000,000 lumps, for the memory of a lookup
+//   udmf-editor-1000000.wad  a UDMF level of 1,000,000 things as map editors
+//                          write it (editorTextmap)
 //   udmf-1000000.pk3       udmf-1000000.wad as maps/MAP01.wad in a PK3, deflated,
 //                          and udmf-1000000.deflate, that entry's deflate stream
 //   big.wad, big.pk3       a 1,000-thing level with a lump of 1 GiB of filler
@@ -26,6 +28,7 @@
 #include <random>
 #include <string>
 
+#include "EditorTextmap.h"
 #include "PatchText.h"
 #include "support/WadBuilder.h"
 #include "support/ZipBuilder.h"
@@ -139,6 +142,8 @@ int main(int argc, char** argv) {
   for (int levels : {1000, 20000}) write(out / ("tiny-" + std::to_string(levels) + ".wad"), tinyLevelsWad(levels));
   write(out / "veskar3x.dat", definitions());
   write(out / "lumps-1000000.wad", lumpsWad(1000000));
+  write(out / "udmf-editor-1000000.wad",
+        WadBuilder().lump("MAP01").lump("TEXTMAP", bench::editorTextmap(1000000, kTypes)).lump("ENDMAP").build());
   {
     const std::string udmf = convertToUdmf(levelWad(1000000, false), false);
     write(out / "udmf-1000000.pk3", ZipBuilder().entry("maps/MAP01.wad", udmf).build());

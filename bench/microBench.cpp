@@ -6,10 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "EditorTextmap.h"
 #include "PatchText.h"
 #include "dehacked/Patch.h"
 #include "io/Format.h"
 #include "things/Things.h"
+#include "udmf/ThingReader.h"
 
 namespace {
 
@@ -71,6 +73,21 @@ void readPatch(benchmark::State& state, const std::string& patch) {
 // The 1 MB patch of the benchmark's inputs.
 void BM_ReadPatch(benchmark::State& state) { readPatch(state, bench::patchText(1 << 20)); }
 BENCHMARK(BM_ReadPatch);
+
+// Reads a TEXTMAP of 100,000 things as map editors write it, from a file.
+void BM_ReadEditorTextmap(benchmark::State& state) {
+  const std::string textmap = bench::editorTextmap(100000, 300);
+  std::FILE* file = std::tmpfile();
+  std::fwrite(textmap.data(), 1, textmap.size(), file);
+  veskar::ByteReader wad(file);
+  for (auto _ : state) {
+    wad.seek(0);
+    veskar::TextmapThings things = veskar::readTextmap(wad, static_cast<uint32_t>(textmap.size()));
+    benchmark::DoNotOptimize(things);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textmap.size()));
+}
+BENCHMARK(BM_ReadEditorTextmap);
 
 // A patch of 1 MB that is nearly all Thing sections' used fields.
 void BM_ReadDensePatch(benchmark::State& state) {

@@ -1,19 +1,17 @@
 #!/usr/bin/python3
 """Runs the whole benchmark and prints its table.
 
-Every figure is the median of several runs measured by hyperfine in the same
-session, side by side with the figure it is compared with:
+Every figure is the median of several runs. A figure and the one it is
+compared with are taken in turn, one run of each after the other, so that a
+drift of the machine (write throttling, another job) falls on both alike:
   run      the program on the case, in a scratch directory
   floor    bench/floor.cpp on the same case: it reads the case's WAD with
            1 MiB reads and writes as many bytes into each file the run
            writes, with 1 MiB writes; the I/O of the run with nothing computed
+           (checked to be no slower than cat and a 1 MiB writer, dd)
   omg      the usual alternative: bench/omgCounts.py on python3-omg (binary
-           formats only)
-Peak memory is the median maximum resident set size from /usr/bin/time. The
-patch's cost compares two runs of the program, taken in turn run by run, so
-that a drift of the machine falls on both alike. A run and its floor are not
-taken in turn: each would then truncate the large listing the other had just
-written, which is not what either costs alone.
+           formats only), timed by hyperfine
+Peak memory is the median maximum resident set size from /usr/bin/time.
 
   bench/run.py BUILD_DIR INPUT_DIR [RUNS]
 """
@@ -80,19 +78,30 @@ def outputs(scratch, list_path):
 
 
 def measure(build, command, wad, scratch, runs):
-    """The run and its floor, side by side: (run s, floor s, peak KiB)."""
+    """The run and its floor, taken in turn: (run s, floor s, peak KiB)."""
     clean(scratch)
     subprocess.run(command, cwd=scratch, stdout=subprocess.DEVNULL, check=False)
     floor = [os.path.join(build, "bench", "floor"), wad] + outputs(scratch, scratch + ".files")
-    run, limit = hyperfine([" ".join(command), " ".join(floor)], runs, scratch)
+    (run, _), (limit, _) = in_turn([command, floor], max(runs, 10), scratch)
     return run, limit, peak_kib(command, scratch)
+
+
+def floor_check(build, wad, scratch, runs):
+    """The floor against cat and dd (1 MiB writes) doing the same I/O, taken
+    in turn, on the case whose files the scratch directory holds."""
+    files = [line.split() for line in open(scratch + ".files")]
+    script = f"cat {wad} >/dev/null" + "".join(
+        f" && dd if=/dev/zero of={name} bs=1M count={size} iflag=count_bytes status=none" for name, size in files)
+    floor = [os.path.join(build, "bench", "floor"), wad, "@" + scratch + ".files"]
+    (limit, _), (tools, _) = in_turn([floor, ["/bin/sh", "-c", script]], max(runs, 10), scratch)
+    return limit, tools
 
 
 def main():
     build, inputs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     programs = {"doom": os.path.join(build, "veskar"), "hexen": os.path.join(build, "veskarhx"),
-                "udmf": os.path.join(build, "veskar")}
+                "udmf": os.path.join(build, "veskar"), "editor": os.path.join(build, "veskar")}
     scratch = tempfile.mkdtemp(prefix="veskar-bench-")
     shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
 
@@ -106,6 +115,8 @@ def main():
         for things in (1000, 100000, 1000000):
             cases.append((f"{things} things, {layout}", layout, os.path.join(inputs, f"{layout}-{things}.wad"),
                           "MAP01", layout if layout != "udmf" else None))
+    cases.append(("1000000 things, udmf as editors", "editor", os.path.join(inputs, "udmf-editor-1000000.wad"),
+                  "MAP01", None))
     cases.append(("100000 things, 1 MB patch", "doom", os.path.join(inputs, "dehacked-100000.wad"), "MAP01", None))
     freedoom = "/usr/share/games/doom/freedoom2.wad"
     levels = freedoom if os.path.exists(freedoom) else os.path.join(inputs, "levels-32.wad")
@@ -114,10 +125,12 @@ def main():
         cases.append((f"all levels, {count} tiny levels", "doom", os.path.join(inputs, f"tiny-{count}.wad"), "/A", None))
 
     print(f"{'case':34} {'run ms':>9} {'floor ms':>9} {'run/floor':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
-    rows = {}
+    rows, checks = {}, []
     for name, layout, wad, level, omg in cases:
         command = [programs[layout], wad, level]
         run, limit, peak = measure(build, command, wad, scratch, runs)
+        if name in ("1000000 things, doom", f"all levels of {os.path.basename(levels)}"):
+            checks.append((name, floor_check(build, wad, scratch, runs)))
         alternative = None
         if omg:
             alternative = hyperfine([f"/usr/bin/python3 {HERE}/omgCounts.py {wad} {level} {omg}"],
@@ -136,6 +149,9 @@ def main():
         return rows[large][2] - rows[small][2]
 
     print()
+    for name, (limit, tools) in checks:
+        print(f"floor: {name} {limit * 1000:.2f} ms, cat and dd doing the same I/O {tools * 1000:.2f} ms "
+              f"(the floor no slower: {limit <= tools})")
     for layout in ("doom", "hexen"):
         print(f"{layout}: 1,000,000 things {ratio(f'1000000 things, {layout}'):.2f}x the floor (target <= 1.5), "
               f"100,000 things {ratio(f'100000 things, {layout}'):.2f}x (target <= 2); peak memory 1,000,000 - "
@@ -143,7 +159,8 @@ def main():
               f"(flat: within 256), 1,000,000 - 1,000 things "
               f"{memory(f'1000000 things, {layout}', f'1000 things, {layout}'):+.0f} KiB (the fixed buffers, "
               f"which a small level does not fill)")
-    print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5); peak memory "
+    print(f"udmf: 1,000,000 things {ratio('1000000 things, udmf'):.2f}x the floor (target <= 5), as editors "
+          f"write them {ratio('1000000 things, udmf as editors'):.2f}x (target <= 5); peak memory "
           f"1,000,000 - 1,000 things {memory('1000000 things, udmf', '1000 things, udmf'):+.0f} KiB "
           f"(target within 20,480)")
     # The patch's cost: the two runs taken in turn, run by run, so that a

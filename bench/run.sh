@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole benchmark in one command: builds the programs (Release) and the
 # input generator, makes the inputs (kept out of git, in bench/out), then
-# prints the table of bench/run.py.
-#   bench/run.sh [RUNS]
+# prints the table of bench/run.py. CORE pins every measured command to that
+# processor core (taskset), one that nothing else runs on; without it the
+# commands run where the system puts them.
+#   bench/run.sh [RUNS] [CORE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,10 +23,9 @@ fi
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVESKAR_BENCH=ON -DVESKAR_TESTS=OFF >/dev/null
 cmake --build build-bench -j4 >/dev/null
-[ -f bench/out/big.pk3 ] || build-bench/bench/generateInputs bench/out
-# On one core, so that the compared commands do not move between cores.
+[ -f bench/out/udmf-editor-1000000.wad ] || build-bench/bench/generateInputs bench/out
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(( $(nproc) - 1 ))")
+[ -n "${2:-}" ] && pin=(taskset -c "$2")
 "${pin[@]}" /usr/bin/python3 bench/run.py build-bench bench/out "${1:-10}"
 if [ -x build-bench/bench/microBench ]; then
   echo

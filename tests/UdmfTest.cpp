@@ -8,6 +8,7 @@
 #include "things/Things.h"
 #include "udmf/Number.h"
 #include "udmf/ThingReader.h"
+#include "udmf/Tokenizer.h"
 
 using namespace veskartest;
 using veskar::WordClass;
@@ -196,6 +197,26 @@ TEST(ThingReader, ErrorsTheirLinesAndReasons) {
     ASSERT_TRUE(read.error) << c.kind;
     EXPECT_EQ(read.error->line, c.line) << c.kind << ": " << read.error->reason;
     EXPECT_EQ(read.error->reason, c.reason) << c.kind;
+  }
+}
+
+// The runs of key and word bytes, judged 16 at a time, end where the byte
+// table ends them: every byte after runs of every length up to 40.
+TEST(ThingReader, RunsEndWhereTheByteTableEndsThem) {
+  using veskar::textmap::kClasses;
+  for (unsigned char cls : {veskar::textmap::kIdentifierByte, veskar::textmap::kWordByte}) {
+    for (int stop = 0; stop < 256; ++stop) {
+      for (std::size_t length = 0; length <= 40; ++length) {
+        // Padded as the tokenizer's buffer is, the sentinel after the run.
+        std::string bytes(length, 'k');
+        bytes += static_cast<char>(stop);
+        bytes += std::string(40, static_cast<char>(veskar::textmap::kSentinel));
+        const bool goesOn = kClasses.of[stop] & cls;
+        const std::size_t expected = length + (goesOn ? 1 : 0);
+        ASSERT_EQ(veskar::textmap::runLength(reinterpret_cast<const unsigned char*>(bytes.data()), cls), expected)
+            << "class " << int(cls) << ", byte " << stop << " after " << length;
+      }
+    }
   }
 }
 

@@ -18,52 +18,61 @@ namespace {
 enum class ThingKey { None, Type, X, Y, Angle, Coop, Dm, Class1, Class2, Class3, Skill1, Skill2, Skill3, Skill4,
                       Single, Ambush, Friend };
 
-// The key of the thing table that a word names, whatever its case; told
-// apart by length and first letter before the whole name is compared.
-ThingKey thingKeyOf(std::string_view name) {
-  if (name.empty()) return ThingKey::None;
-  const char first = upperAscii(name[0]);
-  switch (name.size()) {
+// The key of the thing table that a name of `n` identifier bytes is, whatever
+// its case, from its folded first 8 bytes.
+ThingKey thingKeyOf(uint64_t folded, std::size_t n) {
+  using textmap::wordOf;
+  constexpr uint64_t kStem = (uint64_t{1} << 40) - 1;  // the first 5 bytes
+  const int digit = static_cast<int>(folded >> 40 & 0xFF) - '1';
+  switch (n) {
     case 1:
-      return first == 'X' ? ThingKey::X : first == 'Y' ? ThingKey::Y : ThingKey::None;
+      return folded == 'x' ? ThingKey::X : folded == 'y' ? ThingKey::Y : ThingKey::None;
     case 2:
-      return first == 'D' && equalsUpperCased(name, "DM") ? ThingKey::Dm : ThingKey::None;
+      return folded == wordOf("dm") ? ThingKey::Dm : ThingKey::None;
     case 4:
-      if (first == 'C') return equalsUpperCased(name, "COOP") ? ThingKey::Coop : ThingKey::None;
-      return first == 'T' && equalsUpperCased(name, "TYPE") ? ThingKey::Type : ThingKey::None;
+      return folded == wordOf("type") ? ThingKey::Type : folded == wordOf("coop") ? ThingKey::Coop : ThingKey::None;
     case 5:
-      return first == 'A' && equalsUpperCased(name, "ANGLE") ? ThingKey::Angle : ThingKey::None;
+      return folded == wordOf("angle") ? ThingKey::Angle : ThingKey::None;
     case 6:
-      switch (first) {
-        case 'S':
-          if (equalsUpperCased(name.substr(0, 5), "SKILL") && name[5] >= '1' && name[5] <= '4') {
-            return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + (name[5] - '1'));
-          }
-          return equalsUpperCased(name, "SINGLE") ? ThingKey::Single : ThingKey::None;
-        case 'A': return equalsUpperCased(name, "AMBUSH") ? ThingKey::Ambush : ThingKey::None;
-        case 'C':
-          if (equalsUpperCased(name.substr(0, 5), "CLASS") && name[5] >= '1' && name[5] <= '3') {
-            return static_cast<ThingKey>(static_cast<int>(ThingKey::Class1) + (name[5] - '1'));
-          }
-          return ThingKey::None;
-        case 'F': return equalsUpperCased(name, "FRIEND") ? ThingKey::Friend : ThingKey::None;
-        default: return ThingKey::None;
+      if ((folded & kStem) == wordOf("skill") && digit >= 0 && digit < 4) {
+        return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + digit);
       }
+      if ((folded & kStem) == wordOf("class") && digit >= 0 && digit < 3) {
+        return static_cast<ThingKey>(static_cast<int>(ThingKey::Class1) + digit);
+      }
+      if (folded == wordOf("single")) return ThingKey::Single;
+      if (folded == wordOf("ambush")) return ThingKey::Ambush;
+      return folded == wordOf("friend") ? ThingKey::Friend : ThingKey::None;
     default:
       return ThingKey::None;
   }
+}
+
+// The same of a name held in a token.
+ThingKey thingKeyOf(std::string_view name) {
+  if (name.size() > 6) return ThingKey::None;
+  char bytes[8] = {};
+  std::memcpy(bytes, name.data(), name.size());
+  return thingKeyOf(textmap::foldedWord(bytes, name.size()), name.size());
 }
 
 bool isNumeric(ThingKey key) {
   return key == ThingKey::Type || key == ThingKey::X || key == ThingKey::Y || key == ThingKey::Angle;
 }
 
-// 1 for true, 0 for false, -1 for anything else.
-int booleanOf(const Token& value) {
-  if (value.kind != TokenKind::Word) return -1;
-  if (equalsUpperCased(value.shortText(), "TRUE")) return 1;
-  if (equalsUpperCased(value.shortText(), "FALSE")) return 0;
+// 1 for true, 0 for false, -1 for anything else: a word of `n` bytes, its
+// first 8 folded.
+int booleanOf(uint64_t folded, std::size_t n) {
+  if (n == 4 && folded == textmap::wordOf("true")) return 1;
+  if (n == 5 && folded == textmap::wordOf("false")) return 0;
   return -1;
+}
+
+int booleanOf(const Token& value) {
+  if (value.kind != TokenKind::Word || value.length > 5) return -1;
+  char bytes[8] = {};
+  std::memcpy(bytes, value.head, static_cast<std::size_t>(value.length));
+  return booleanOf(textmap::foldedWord(bytes, static_cast<std::size_t>(value.length)), static_cast<std::size_t>(value.length));
 }
 
 // The game a namespace's value names.
@@ -92,6 +101,8 @@ class TextmapReader {
   bool applyPlain(const PlainAssignment& plain, bool isThing);
   bool readBlock(bool isThing);
   bool assignThingKey(ThingKey which);
+  // A flag key (from Coop on) given true (1), false (0) or anything else (-1).
+  bool setFlag(ThingKey which, int boolean, uint32_t line);
   void setNumber(ThingKey which, int32_t number);
   void keepThing();
 
@@ -120,26 +131,27 @@ bool TextmapReader::unexpected(const Token& token, const char* atEnd, const char
   return fail(token.line, otherwise);
 }
 
-bool TextmapReader::assignThingKey(ThingKey which) {
-  if (which >= ThingKey::Coop && which <= ThingKey::Class3) {
-    const bool set = booleanOf(value_) == 1;
+bool TextmapReader::setFlag(ThingKey which, int boolean, uint32_t line) {
+  if (which <= ThingKey::Class3) {
+    const bool set = boolean == 1;
     if (which == ThingKey::Coop) coop_ = set;
     else if (which == ThingKey::Dm) dm_ = set;
     else class_[static_cast<int>(which) - static_cast<int>(ThingKey::Class1)] = set;
     return true;
   }
-  if (which >= ThingKey::Skill1) {
-    const int b = booleanOf(value_);
-    if (b < 0) return fail(value_.line, "a flag must be true or false");
-    const bool set = b == 1;
-    switch (which) {
-      case ThingKey::Single: single_ = set; break;
-      case ThingKey::Ambush: ambush_ = set; break;
-      case ThingKey::Friend: friend_ = set; break;
-      default: skill_[static_cast<int>(which) - static_cast<int>(ThingKey::Skill1)] = set; break;
-    }
-    return true;
+  if (boolean < 0) return fail(line, "a flag must be true or false");
+  const bool set = boolean == 1;
+  switch (which) {
+    case ThingKey::Single: single_ = set; break;
+    case ThingKey::Ambush: ambush_ = set; break;
+    case ThingKey::Friend: friend_ = set; break;
+    default: skill_[static_cast<int>(which) - static_cast<int>(ThingKey::Skill1)] = set; break;
   }
+  return true;
+}
+
+bool TextmapReader::assignThingKey(ThingKey which) {
+  if (which >= ThingKey::Coop) return setFlag(which, booleanOf(value_), value_.line);
   const WordClass cls = value_.kind == TokenKind::Word ? value_.number.wordClass() : WordClass::Keyword;
   const bool coordinate = which == ThingKey::X || which == ThingKey::Y;
   if (cls != WordClass::Integer && !(coordinate && cls == WordClass::Float)) {
@@ -189,8 +201,13 @@ void TextmapReader::keepThing() {
 }
 
 bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
-  const ThingKey key = isThing ? thingKeyOf(plain.key) : ThingKey::None;
+  if (!isThing || plain.key.size() > 6) return true;
+  const ThingKey key = thingKeyOf(textmap::foldedWord(plain.key.data(), plain.key.size()), plain.key.size());
   if (key == ThingKey::None) return true;
+  if (key >= ThingKey::Coop) {
+    const std::size_t n = plain.value.size();
+    return setFlag(key, n > 5 ? -1 : booleanOf(textmap::foldedWord(plain.value.data(), n), n), plain.line);
+  }
   int32_t number;
   if (isNumeric(key) && commonNumber(plain.value, key == ThingKey::X || key == ThingKey::Y, number)) {
     setNumber(key, number);

@@ -12,6 +12,10 @@
 #include "io/ByteReader.h"
 #include "udmf/Number.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace veskar {
 
 namespace textmap {
@@ -49,6 +53,60 @@ inline uint32_t skipSpaceRun(const unsigned char*& p) {
   return lines;
 }
 
+// The length of the run of bytes of class `cls` (kIdentifierByte or
+// kWordByte) at p, which the sentinel ends. With SSE2, 16 bytes are judged
+// at once, as the table judges them; the table's loop takes over for a run
+// of 16 bytes or more. p needs 16 readable bytes (the buffer's padding).
+#ifdef __SSE2__
+inline unsigned runMask(const unsigned char* p, unsigned char cls) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto inRange = [&v](__m128i from, char first, char last) {
+    // Signed compares: bytes from 0x80 up are negative and in no range.
+    return _mm_and_si128(_mm_cmpgt_epi8(from, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(from, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  if (cls == kIdentifierByte) {
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));  // only letters fold onto letters
+    const __m128i yes = _mm_or_si128(_mm_or_si128(inRange(lower, 'a', 'z'), inRange(v, '0', '9')), is('_'));
+    return static_cast<unsigned>(_mm_movemask_epi8(yes));
+  }
+  const __m128i no = _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(inRange(v, '\t', '\r'), is(' ')), _mm_or_si128(is('{'), is('}'))),
+      _mm_or_si128(_mm_or_si128(is('='), is(';')), _mm_or_si128(is('"'), is('/'))));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(no)) & 0xFFFF;
+}
+#endif
+
+inline std::size_t runLength(const unsigned char* p, unsigned char cls) {
+  const unsigned char* q = p;
+#ifdef __SSE2__
+  const unsigned mask = runMask(p, cls);
+  if (mask != 0xFFFF) return static_cast<std::size_t>(__builtin_ctz(~mask));
+  q += 16;
+#endif
+  while (kClasses.of[*q] & cls) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+// The first `n` (at most 8) of 8 readable bytes as one word, the first byte
+// lowest, folded to lower case. The fold is exact for identifier bytes and
+// for comparing with names of letters: only the case of a letter maps a
+// byte onto a letter; digits and "_" stay what they are.
+inline uint64_t foldedWord(const char* bytes, std::size_t n) {
+  uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  const uint64_t mask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+  return (word | 0x2020202020202020u) & mask;
+}
+
+// A name in lower case as foldedWord gives it.
+constexpr uint64_t wordOf(std::string_view name) {
+  uint64_t word = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return word;
+}
+
 }  // namespace textmap
 
 enum class TokenKind { OpenBrace, CloseBrace, Equals, Semicolon, String, Word, End, Error };
@@ -77,6 +135,9 @@ struct Token {
 
 // A plain `key = word;` within one line, as nearly every line of a TEXTMAP
 // is: the key's and the word's bytes, viewed in the tokenizer's buffer.
+// The buffer holds kPadding readable bytes after the sentinel, so that the
+// 64 bytes at any byte up to the sentinel can be loaded at once (runLength,
+// textmap::foldedWord).
 struct PlainAssignment {
   std::string_view key;
   std::string_view value;
@@ -98,10 +159,26 @@ class Tokenizer {
   // there is anything else (a comment, a string, a line end inside it, the
   // buffer's end), which next() then reads token by token.
   bool plainAssignment(PlainAssignment& assignment);
+  // The same from the key at p, whatever stands on the line after the ";".
+  bool anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p, const unsigned char* end);
   // The line of the lump's last byte read, for errors at its end.
   uint32_t lastLine() const;
 
  private:
+  // Where the buffer's line feeds are, one bit a byte: found for a whole
+  // filling at once, 16 bytes at a time, so that the end of a line is found
+  // with a bit scan.
+  void markLineEnds();
+  static constexpr std::size_t kNoLineEnd = ~std::size_t{0};
+  // The first line feed at or after `at` in the buffer, or kNoLineEnd.
+  std::size_t nextLineEnd(std::size_t at) const {
+    for (std::size_t word = at / 64, last = end_ / 64; word <= last; ++word) {
+      uint64_t bits = lineEnds_[word];
+      if (word == at / 64) bits &= ~uint64_t{0} << (at % 64);
+      if (bits) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+    }
+    return kNoLineEnd;
+  }
   // Up to `room` more bytes of the lump into dst; notes a file that ends first.
   std::size_t readLump(unsigned char* dst, std::size_t room);
   bool refill();
@@ -122,7 +199,9 @@ class Tokenizer {
   uint32_t remaining_;  // bytes of the lump not yet read from the file
   bool cutShort_ = false;
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kPadding = 64;
   std::unique_ptr<unsigned char[]> buffer_;
+  std::unique_ptr<uint64_t[]> lineEnds_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   uint32_t line_ = 1;
@@ -138,25 +217,48 @@ inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
   const unsigned char* end = buffer_.get() + end_;
   line_ += skipSpaceRun(p);
   pos_ = static_cast<std::size_t>(p - buffer_.get());
+  // A line that is `key = word;` alone, as editors write them: where it
+  // ends is found apart from what it holds, so that where the next line
+  // starts does not wait for this one's checks, which only confirm it.
+  const std::size_t lineEndAt = nextLineEnd(pos_);
+  if (lineEndAt != kNoLineEnd) {
+    const unsigned char* lineEnd = buffer_.get() + lineEndAt;
+    const unsigned char* semicolon = lineEnd - (lineEnd[-1] == '\r' ? 2 : 1);
+    const std::size_t keyLength = runLength(p, kIdentifierByte);
+    const unsigned char* equals = p + keyLength;
+    const unsigned char* value = equals + 3;
+    if (semicolon > value && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && equals[0] == ' ' &&
+        equals[1] == '=' && equals[2] == ' ' &&
+        runLength(value, kWordByte) == static_cast<std::size_t>(semicolon - value)) {
+      assignment.key = {reinterpret_cast<const char*>(p), keyLength};
+      assignment.value = {reinterpret_cast<const char*>(value), static_cast<std::size_t>(semicolon - value)};
+      assignment.line = line_;
+      pos_ = lineEndAt;
+      return true;
+    }
+  }
+  return anyPlainAssignment(assignment, p, end);
+}
+
+// Any other plain assignment: blanks where they may stand, more on the line.
+inline bool Tokenizer::anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p,
+                                          const unsigned char* end) {
+  using namespace textmap;
   auto skipBlanks = [&] {
     while (*p == ' ' || *p == '\t') ++p;
   };
   // The key: identifier bytes, the first no digit.
   const unsigned char* key = p;
-  while (kClasses.of[*p] & kIdentifierByte) ++p;
+  p += runLength(p, kIdentifierByte);
   if (p == key || isDigit(*key)) return false;
   const unsigned char* keyEnd = p;
-  if (p[0] == ' ' && p[1] == '=' && p[2] == ' ') {
-    p += 3;  // the way editors write it
-  } else {
-    skipBlanks();
-    if (*p != '=') return false;
-    ++p;
-  }
+  skipBlanks();
+  if (*p != '=') return false;
+  ++p;
   skipBlanks();
   // The word: word bytes up to a blank or the ";" (a "/" goes the long way).
   const unsigned char* value = p;
-  while (kClasses.of[*p] & kWordByte) ++p;
+  p += runLength(p, kWordByte);
   if (p == value) return false;
   const unsigned char* valueEnd = p;
   skipBlanks();
