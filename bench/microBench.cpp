@@ -20,9 +20,11 @@ void BM_FormatThingLine(benchmark::State& state) {
   veskar::MapThing thing{-1234, 5678, 270, 3004, 23};
   veskar::IndexColumn index;
   const char* table = veskar::listingFieldTable();
-  for (auto _ : state) {
+  // Levels of a million things, one after the other.
+  for (uint32_t i = 1; state.KeepRunning(); ++i) {
     benchmark::DoNotOptimize(veskar::formatThingLine(line, index, thing, table));
     index.next();
+    if (i % 1000000 == 0) index = veskar::IndexColumn();
   }
 }
 BENCHMARK(BM_FormatThingLine);
@@ -40,9 +42,10 @@ void BM_FormatRandomThingLines(benchmark::State& state) {
   char line[veskar::kThingLineMax];
   const char* table = veskar::listingFieldTable();
   veskar::IndexColumn index;
-  for (uint32_t i = 0; state.KeepRunning(); ++i) {
+  for (uint32_t i = 1; state.KeepRunning(); ++i) {
     benchmark::DoNotOptimize(veskar::formatThingLine(line, index, things[i & 4095], table));
     index.next();
+    if (i % 1000000 == 0) index = veskar::IndexColumn();
   }
 }
 BENCHMARK(BM_FormatRandomThingLines);

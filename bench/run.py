@@ -69,11 +69,14 @@ def clean(scratch):
 
 
 def outputs(scratch, list_path):
-    """The files a run wrote, with their sizes, as the floor's list."""
+    """The files a run wrote, with their sizes, as the floor's list: in the
+    order the run finished them, which the floor follows (on ext4 the time
+    of a truncated file's close depends on what was written before it)."""
+    names = [f for f in os.listdir(scratch) if f != "veskar3x.dat"]
+    names.sort(key=lambda f: (os.stat(os.path.join(scratch, f)).st_mtime_ns, f))
     with open(list_path, "w") as out:
-        for f in sorted(os.listdir(scratch)):
-            if f != "veskar3x.dat":
-                out.write(f"{f} {os.path.getsize(os.path.join(scratch, f))}\n")
+        for f in names:
+            out.write(f"{f} {os.path.getsize(os.path.join(scratch, f))}\n")
     return ["@" + list_path]
 
 

@@ -62,13 +62,14 @@ TEST(FormatThingLine, LinesUpUnderTheColumnHeader) {
             "1234567      0      0      0      0      0   |   |   |   |   |   |");
 }
 
-// The index column counted in place agrees with "%6i" line after line,
-// where it widens included.
+// The index column counted up agrees with "%6i" line after line, where it
+// widens included.
 TEST(IndexColumn, CountsAsPrintfFormats) {
   veskar::IndexColumn column;
   char expected[32];
   for (uint32_t index = 0; index <= 1000100; ++index, column.next()) {
-    if (index > 1100 && index < 999000) continue;  // the middle changes no width
+    // The middle changes no width: a sample of it.
+    if (index > 1100 && index < 999000 && index % 997 != 0) continue;
     std::snprintf(expected, sizeof expected, "%6u", index);
     ASSERT_EQ(column.text(), expected) << index;
   }

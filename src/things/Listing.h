@@ -2,9 +2,11 @@
 // The thing listing "thingdat.txt": its head, and one line per thing with
 // its index, position, angle, type, flags and marks. The columns are
 // formatted from small tables and one large one, inline in the scan's loop.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "io/DosWriter.h"
@@ -13,40 +15,69 @@
 
 namespace veskar {
 
-// The listing's index column: the "%6i" text of a thing's index, counted
-// up in place from one line to the next rather than formatted anew.
+namespace listing {
+
+// Writes the 8 bytes of a word, its lowest byte first: a column of text
+// made in a register and stored at once.
+inline void storeBytes(char* out, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(out, &word, 8);
+}
+
+// The "%3u" and the "%03u" text of every number below 1000, the bytes
+// packed lowest first.
+struct ThreeDigitTexts {
+  uint32_t padded[1000] = {};
+  uint32_t zeroed[1000] = {};
+  constexpr ThreeDigitTexts() {
+    for (uint32_t n = 0; n < 1000; ++n) {
+      const uint32_t digits[3] = {n / 100, n / 10 % 10, n % 10};
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t digit = '0' + digits[i];
+        const bool blank = (i == 0 && n < 100) || (i == 1 && n < 10);
+        padded[n] |= (blank ? uint32_t{' '} : digit) << (8 * i);
+        zeroed[n] |= digit << (8 * i);
+      }
+    }
+  }
+};
+
+}  // namespace listing
+
+// The listing's index column: the "%6i" text of a thing's index, made from
+// two three-digit texts as one word for every index below 1,000,000 (kept
+// as thousands and units, counted up from one line to the next).
 class IndexColumn {
  public:
-  explicit IndexColumn(uint32_t first = 0) {
-    char text[24];  // what appendField6 may write
-    const std::size_t length = static_cast<std::size_t>(appendField6(text, first) - text);
-    start_ = kEnd - length;
-    std::memcpy(text_ + start_, text, length);
+  explicit IndexColumn(uint32_t first = 0) : value_(first), thousands_(first / 1000), units_(first % 1000) {}
+  std::string text() const {
+    char out[32];
+    return std::string(out, copyTo(out));
   }
-  std::string_view text() const { return {text_ + start_, kEnd - start_}; }
-  // Copies the text to `out`, which must have room for 16 bytes more than
-  // it; returns the text's length. A fixed copy: no call for every line.
+  // Writes the text to `out`, which must have room for 24 bytes; returns
+  // its length.
   std::size_t copyTo(char* out) const {
-    std::memcpy(out, text_ + start_, kEnd);
-    return kEnd - start_;
+    if (value_ >= 1000000) return static_cast<std::size_t>(appendField6(out, value_) - out);
+    listing::storeBytes(out, word());
+    return 6;
   }
   void next() {
-    std::size_t at = kEnd;
-    while (at-- > start_) {
-      if (text_[at] == '9') {
-        text_[at] = '0';
-        continue;
-      }
-      text_[at] = text_[at] == ' ' ? '1' : static_cast<char>(text_[at] + 1);
-      return;
+    ++value_;
+    if (++units_ == 1000) {
+      units_ = 0;
+      ++thousands_;
     }
-    text_[--start_] = '1';  // 999999 becomes 1000000: the column widens
   }
 
  private:
-  static constexpr std::size_t kEnd = 16;  // room for every 32-bit index
-  char text_[2 * kEnd] = {};               // and for copyTo's fixed copy
-  std::size_t start_;
+  static constexpr listing::ThreeDigitTexts kTexts{};
+  uint64_t word() const {
+    if (thousands_ == 0) return uint64_t{0x202020} | uint64_t{kTexts.padded[units_]} << 24;
+    return uint64_t{kTexts.padded[thousands_]} | uint64_t{kTexts.zeroed[units_]} << 24;
+  }
+  uint32_t value_;
+  uint32_t thousands_;
+  uint32_t units_;
 };
 
 // The listing's columns are formatted from small tables and one large one,

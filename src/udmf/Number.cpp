@@ -160,29 +160,4 @@ bool NumberScanner::value(int32_t& out) const {
   return true;
 }
 
-bool commonNumber(std::string_view word, bool allowFraction, int32_t& out) {
-  std::size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
-  const std::size_t start = i;
-  int32_t magnitude = 0;
-  for (; i < word.size() && isDigit(static_cast<unsigned char>(word[i])); ++i) {
-    if (i - start == 9) return false;  // ten digits or more
-    magnitude = magnitude * 10 + (word[i] - '0');
-  }
-  const std::size_t whole = i - start;
-  if (whole == 0) return false;
-  if (i < word.size()) {
-    if (!allowFraction || word[i] != '.') return false;
-    const std::size_t point = i++;
-    for (; i < word.size(); ++i) {
-      if (!isDigit(static_cast<unsigned char>(word[i]))) return false;
-    }
-    if (point + 1 < word.size() && word[point + 1] >= '5') ++magnitude;
-  } else if (word[start] == '0' && whole > 1) {
-    return false;  // octal
-  }
-  out = word[0] == '-' ? -magnitude : magnitude;
-  return true;
-}
-
-
 }  // namespace veskar

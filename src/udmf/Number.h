@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
 enum class WordClass { Float, Integer, Identifier, Keyword };
@@ -60,7 +62,30 @@ class NumberScanner {
 // for any other word, which the NumberScanner then judges, errors included.
 // Its invariant: whenever it gives a value, the NumberScanner fed the same
 // word gives that value, as an Integer (or, with a fraction, a Float). The
-// TEXTMAP fuzz target checks it on every word it meets.
-bool commonNumber(std::string_view word, bool allowFraction, int32_t& out);
+// TEXTMAP fuzz target checks it on every word it meets. Inline: the
+// reader's loop calls it for nearly every number.
+inline bool commonNumber(std::string_view word, bool allowFraction, int32_t& out) {
+  std::size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  const std::size_t start = i;
+  int32_t magnitude = 0;
+  for (; i < word.size() && isDigit(static_cast<unsigned char>(word[i])); ++i) {
+    if (i - start == 9) return false;  // ten digits or more
+    magnitude = magnitude * 10 + (word[i] - '0');
+  }
+  const std::size_t whole = i - start;
+  if (whole == 0) return false;
+  if (i < word.size()) {
+    if (!allowFraction || word[i] != '.') return false;
+    const std::size_t point = i++;
+    for (; i < word.size(); ++i) {
+      if (!isDigit(static_cast<unsigned char>(word[i]))) return false;
+    }
+    if (point + 1 < word.size() && word[point + 1] >= '5') ++magnitude;
+  } else if (word[start] == '0' && whole > 1) {
+    return false;  // octal
+  }
+  out = word[0] == '-' ? -magnitude : magnitude;
+  return true;
+}
 
 }  // namespace veskar

@@ -20,7 +20,7 @@ enum class ThingKey { None, Type, X, Y, Angle, Coop, Dm, Class1, Class2, Class3,
 
 // The key of the thing table that a name of `n` identifier bytes is, whatever
 // its case, from its folded first 8 bytes.
-ThingKey thingKeyOf(uint64_t folded, std::size_t n) {
+[[gnu::always_inline]] inline ThingKey thingKeyOf(uint64_t folded, std::size_t n) {
   using textmap::wordOf;
   constexpr uint64_t kStem = (uint64_t{1} << 40) - 1;  // the first 5 bytes
   const int digit = static_cast<int>(folded >> 40 & 0xFF) - '1';

@@ -53,38 +53,48 @@ inline uint32_t skipSpaceRun(const unsigned char*& p) {
   return lines;
 }
 
-// The length of the run of bytes of class `cls` (kIdentifierByte or
-// kWordByte) at p, which the sentinel ends. With SSE2, 16 bytes are judged
-// at once, as the table judges them; the table's loop takes over for a run
-// of 16 bytes or more. p needs 16 readable bytes (the buffer's padding).
+// Which of the 16 bytes at p are identifier bytes and which word bytes, a
+// bit a byte, judged as the table judges them; with SSE2 all at once. p
+// needs 16 readable bytes (the buffer's padding).
+struct ByteMasks {
+  unsigned identifier;
+  unsigned word;
+};
+
+inline ByteMasks classify16(const unsigned char* p) {
 #ifdef __SSE2__
-inline unsigned runMask(const unsigned char* p, unsigned char cls) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  auto inRange = [&v](__m128i from, char first, char last) {
+  auto inRange = [](__m128i from, char first, char last) {
     // Signed compares: bytes from 0x80 up are negative and in no range.
     return _mm_and_si128(_mm_cmpgt_epi8(from, _mm_set1_epi8(static_cast<char>(first - 1))),
                          _mm_cmplt_epi8(from, _mm_set1_epi8(static_cast<char>(last + 1))));
   };
   auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  if (cls == kIdentifierByte) {
-    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));  // only letters fold onto letters
-    const __m128i yes = _mm_or_si128(_mm_or_si128(inRange(lower, 'a', 'z'), inRange(v, '0', '9')), is('_'));
-    return static_cast<unsigned>(_mm_movemask_epi8(yes));
-  }
-  const __m128i no = _mm_or_si128(
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));  // only letters fold onto letters
+  const __m128i identifier = _mm_or_si128(_mm_or_si128(inRange(lower, 'a', 'z'), inRange(v, '0', '9')), is('_'));
+  const __m128i notWord = _mm_or_si128(
       _mm_or_si128(_mm_or_si128(inRange(v, '\t', '\r'), is(' ')), _mm_or_si128(is('{'), is('}'))),
       _mm_or_si128(_mm_or_si128(is('='), is(';')), _mm_or_si128(is('"'), is('/'))));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(no)) & 0xFFFF;
+  return {static_cast<unsigned>(_mm_movemask_epi8(identifier)),
+          ~static_cast<unsigned>(_mm_movemask_epi8(notWord)) & 0xFFFF};
+#else
+  ByteMasks masks{0, 0};
+  for (int i = 0; i < 16; ++i) {
+    masks.identifier |= unsigned{(kClasses.of[p[i]] & kIdentifierByte) != 0} << i;
+    masks.word |= unsigned{(kClasses.of[p[i]] & kWordByte) != 0} << i;
+  }
+  return masks;
+#endif
 }
-#endif
 
+// The length of the run of bytes of class `cls` (kIdentifierByte or
+// kWordByte) at p, which the sentinel ends: 16 bytes judged at once, then
+// the table's loop for a run of 16 bytes or more.
 inline std::size_t runLength(const unsigned char* p, unsigned char cls) {
-  const unsigned char* q = p;
-#ifdef __SSE2__
-  const unsigned mask = runMask(p, cls);
+  const ByteMasks masks = classify16(p);
+  const unsigned mask = cls == kIdentifierByte ? masks.identifier : masks.word;
   if (mask != 0xFFFF) return static_cast<std::size_t>(__builtin_ctz(~mask));
-  q += 16;
-#endif
+  const unsigned char* q = p + 16;
   while (kClasses.of[*q] & cls) ++q;
   return static_cast<std::size_t>(q - p);
 }
@@ -136,8 +146,8 @@ struct Token {
 // A plain `key = word;` within one line, as nearly every line of a TEXTMAP
 // is: the key's and the word's bytes, viewed in the tokenizer's buffer.
 // The buffer holds kPadding readable bytes after the sentinel, so that the
-// 64 bytes at any byte up to the sentinel can be loaded at once (runLength,
-// textmap::foldedWord).
+// 64 bytes at any byte up to the sentinel can be loaded at once (the line
+// feeds' bitmap, textmap::classify16, textmap::foldedWord).
 struct PlainAssignment {
   std::string_view key;
   std::string_view value;
@@ -224,17 +234,22 @@ inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
   if (lineEndAt != kNoLineEnd) {
     const unsigned char* lineEnd = buffer_.get() + lineEndAt;
     const unsigned char* semicolon = lineEnd - (lineEnd[-1] == '\r' ? 2 : 1);
-    const std::size_t keyLength = runLength(p, kIdentifierByte);
-    const unsigned char* equals = p + keyLength;
-    const unsigned char* value = equals + 3;
-    if (semicolon > value && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && equals[0] == ' ' &&
-        equals[1] == '=' && equals[2] == ' ' &&
-        runLength(value, kWordByte) == static_cast<std::size_t>(semicolon - value)) {
-      assignment.key = {reinterpret_cast<const char*>(p), keyLength};
-      assignment.value = {reinterpret_cast<const char*>(value), static_cast<std::size_t>(semicolon - value)};
-      assignment.line = line_;
-      pos_ = lineEndAt;
-      return true;
+    const auto last = static_cast<unsigned>(semicolon - p);
+    if (last < 16) {
+      // The whole line judged at once: the key's identifier bytes, " = ",
+      // then word bytes up to the ";".
+      const ByteMasks masks = classify16(p);
+      const auto keyLength = static_cast<unsigned>(__builtin_ctz(~masks.identifier));
+      const unsigned valueAt = keyLength + 3;
+      const unsigned valueBits = ((1u << last) - 1) & ~((1u << valueAt) - 1);
+      if (last > valueAt && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && p[keyLength] == ' ' &&
+          p[keyLength + 1] == '=' && p[keyLength + 2] == ' ' && (masks.word & valueBits) == valueBits) {
+        assignment.key = {reinterpret_cast<const char*>(p), keyLength};
+        assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
+        assignment.line = line_++;
+        pos_ = lineEndAt + 1;  // the line feed is passed over too
+        return true;
+      }
     }
   }
   return anyPlainAssignment(assignment, p, end);
