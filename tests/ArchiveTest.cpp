@@ -414,12 +414,11 @@ TEST(SampleArchive, GivesTheFilesOfTheSampleWad) {
 // maps/NAME.wad entries (deflated) beside a root WAD of the other lumps:
 // the all-levels run writes byte for byte the files of the WAD's.
 TEST(FreedoomArchives, GiveTheFilesOfTheirWads) {
-  const std::filesystem::path wads = "/usr/share/games/doom";
-  bool any = false;
-  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
-    if (!std::filesystem::exists(wads / name)) continue;
-    any = true;
-    const std::string wad = readFile(wads / name);
+  const std::vector<std::filesystem::path> wads = installedFreedoomWads();
+  if (wads.empty()) GTEST_SKIP() << "the freedoom packages are not installed";
+  for (const std::filesystem::path& path : wads) {
+    const std::string name = path.filename().string();
+    const std::string wad = readFile(path);
     const SplitWad split = splitLevels(wad);
     ZipBuilder archive;
     archive.entry("rest.wad", split.rest);
@@ -439,7 +438,6 @@ TEST(FreedoomArchives, GiveTheFilesOfTheirWads) {
       EXPECT_TRUE(got.count(file) && got.at(file) == bytes) << name << " " << file;
     }
   }
-  if (!any) GTEST_SKIP() << "the freedoom packages are not installed";
 }
 
 }  // namespace

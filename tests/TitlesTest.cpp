@@ -195,12 +195,11 @@ TEST(Titles, FromTheLumpsOfAWadAndTheFilesOfAnArchive) {
 // Debian's Freedoom WADs, where installed: each level's title is its
 // patch's string for it, read here by a pattern of the test's own.
 TEST(Titles, FreedoomsAreThoseOfItsPatches) {
-  const std::filesystem::path wads = "/usr/share/games/doom";
-  bool any = false;
-  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
-    if (!std::filesystem::exists(wads / name)) continue;
-    any = true;
-    const std::string wad = readFile(wads / name);
+  const std::vector<std::filesystem::path> wads = installedFreedoomWads();
+  if (wads.empty()) GTEST_SKIP() << "the freedoom packages are not installed";
+  for (const std::filesystem::path& path : wads) {
+    const std::string name = path.filename().string();
+    const std::string wad = readFile(path);
     std::map<std::string, std::string> strings;
     for (const veskartest::Lump& lump : readLumps(wad)) {
       if (lump.name != "DEHACKED") continue;
@@ -228,7 +227,6 @@ TEST(Titles, FreedoomsAreThoseOfItsPatches) {
     }
     EXPECT_GE(checked, 3 * 32) << name;
   }
-  if (!any) GTEST_SKIP() << "the freedoom packages are not installed";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,17 @@ inline std::FILE* fileWith(const std::string& bytes) {
 // The number of thing lines in a thing listing, after its 8-line head.
 inline int listedThings(const std::string& listing) {
   return static_cast<int>(std::count(listing.begin(), listing.end(), '\n')) - 8;
+}
+
+// The paths of Debian's Freedoom WADs that are installed, of those named.
+inline std::vector<std::filesystem::path> installedFreedoomWads(
+    std::initializer_list<const char*> names = {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+  std::vector<std::filesystem::path> paths;
+  for (const char* name : names) {
+    const std::filesystem::path path = std::filesystem::path("/usr/share/games/doom") / name;
+    if (std::filesystem::exists(path)) paths.push_back(path);
+  }
+  return paths;
 }
 
 // A read-only stream over bytes, and a stream whose text can be taken out.
