@@ -50,7 +50,7 @@ enum class ThingKey { None, Type, X, Y, Angle, Coop, Dm, Class1, Class2, Class3,
 
 // The same of a name held in a token.
 ThingKey thingKeyOf(std::string_view name) {
-  if (name.size() > 6) return ThingKey::None;
+  if (name.empty() || name.size() > 6) return ThingKey::None;
   char bytes[8] = {};
   std::memcpy(bytes, name.data(), name.size());
   return thingKeyOf(textmap::foldedWord(bytes, name.size()), name.size());
