@@ -1,6 +1,10 @@
 // Level titles: each source and their order, lookups, the cut rule, the text
 // the engines write, lumps that are broken, and Freedoom's titles.
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <string_view>
 
 #include "support/Programs.h"
 #include "support/ZipBuilder.h"
@@ -203,9 +207,21 @@ TEST(Titles, FreedoomsAreThoseOfItsPatches) {
     std::map<std::string, std::string> strings;
     for (const veskartest::Lump& lump : readLumps(wad)) {
       if (lump.name != "DEHACKED") continue;
-      const std::regex line("(?:^|\n)HUSTR_(\\w+) = (?:\\w+: )?([^\\n]*)");
-      for (std::sregex_iterator it(lump.data.begin(), lump.data.end(), line), end; it != end; ++it) {
-        strings[(*it)[1]] = (*it)[2];
+      // Lines "HUSTR_KEY = TEXT", the text after an optional "WORD: " label.
+      auto isWord = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+          return std::isalnum(c) || c == '_';
+        });
+      };
+      std::istringstream text(lump.data);
+      for (std::string line; std::getline(text, line);) {
+        const std::size_t equals = line.find(" = ");
+        if (line.rfind("HUSTR_", 0) != 0 || equals == std::string::npos) continue;
+        const std::string key = line.substr(6, equals - 6);
+        std::string value = line.substr(equals + 3);
+        const std::size_t colon = value.find(": ");
+        if (colon != std::string::npos && isWord(std::string_view(value).substr(0, colon))) value.erase(0, colon + 2);
+        if (isWord(key)) strings[key] = value;
       }
     }
     TempDir dir;
