@@ -97,9 +97,13 @@ class TextmapReader {
   // (`atEnd`, at the lump's last line) or `otherwise`, at the token.
   bool unexpected(const Token& token, const char* atEnd, const char* otherwise);
   bool readAssignment(ThingKey key);
-  // A plain assignment read whole by the tokenizer.
-  bool applyPlain(const PlainAssignment& plain, bool isThing);
+  // A plain assignment of a thing block read whole by the tokenizer.
+  bool applyPlain(const PlainAssignment& plain);
+  // The same for a number not of the common form, through the token's scanner.
+  [[gnu::noinline]] bool applyUncommon(const PlainAssignment& plain, ThingKey key);
   bool readBlock(bool isThing);
+  // The "}" of a block, on `line`.
+  bool closeBlock(bool isThing, uint32_t line);
   bool assignThingKey(ThingKey which);
   // A flag key (from Coop on) given true (1), false (0) or anything else (-1).
   bool setFlag(ThingKey which, int boolean, uint32_t line);
@@ -200,8 +204,8 @@ void TextmapReader::keepThing() {
   out_.things.push_back(thing);
 }
 
-bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
-  if (!isThing || plain.key.size() > 6) return true;
+[[gnu::always_inline]] inline bool TextmapReader::applyPlain(const PlainAssignment& plain) {
+  if (plain.key.size() > 6) return true;
   const ThingKey key = thingKeyOf(textmap::foldedWord(plain.key.data(), plain.key.size()), plain.key.size());
   if (key == ThingKey::None) return true;
   if (key >= ThingKey::Coop) {
@@ -213,6 +217,10 @@ bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
     setNumber(key, number);
     return true;
   }
+  return applyUncommon(plain, key);
+}
+
+bool TextmapReader::applyUncommon(const PlainAssignment& plain, ThingKey key) {
   value_.kind = TokenKind::Word;
   value_.line = plain.line;
   value_.length = plain.value.size();
@@ -224,6 +232,13 @@ bool TextmapReader::applyPlain(const PlainAssignment& plain, bool isThing) {
   return assignThingKey(key);
 }
 
+bool TextmapReader::closeBlock(bool isThing, uint32_t line) {
+  if (!isThing) return true;
+  if (!hasType_) return fail(line, "a thing without type");
+  keepThing();
+  return true;
+}
+
 // The assignments and the "}" of a block whose "{" is read.
 bool TextmapReader::readBlock(bool isThing) {
   hasType_ = false;
@@ -232,19 +247,18 @@ bool TextmapReader::readBlock(bool isThing) {
   single_ = ambush_ = friend_ = false;
   coop_ = dm_ = class_[0] = class_[1] = class_[2] = false;
   constexpr const char* kEnds = "the lump ends inside a block";
-  PlainAssignment plain;
   for (;;) {
-    if (tokens_.plainAssignment(plain)) {
-      if (!applyPlain(plain, isThing)) return false;
-      continue;
-    }
+    // Other blocks' plain assignments are syntax only.
+    const bool plainRead =
+        isThing ? tokens_.plainAssignments([this](const PlainAssignment& plain) __attribute__((always_inline)) {
+          return applyPlain(plain);
+        })
+                : tokens_.plainAssignments([](const PlainAssignment&) { return true; });
+    if (!plainRead) return false;
+    uint32_t closeLine;
+    if (tokens_.closeBrace(closeLine)) return closeBlock(isThing, closeLine);
     tokens_.next(key_);
-    if (key_.kind == TokenKind::CloseBrace) {
-      if (!isThing) return true;
-      if (!hasType_) return fail(key_.line, "a thing without type");
-      keepThing();
-      return true;
-    }
+    if (key_.kind == TokenKind::CloseBrace) return closeBlock(isThing, key_.line);
     if (key_.kind != TokenKind::Word || !key_.identifier) return unexpected(key_, kEnds, "expected a key or }");
     const ThingKey key = isThing ? thingKeyOf(key_.shortText()) : ThingKey::None;
     tokens_.next(punct_);
@@ -257,11 +271,16 @@ bool TextmapReader::readBlock(bool isThing) {
 }
 
 void TextmapReader::readAll() {
-  PlainAssignment plain;
   for (;;) {
-    if (tokens_.plainAssignment(plain)) {
-      // A global assignment: syntax only; a namespace that is no string names no game.
+    // A global assignment: syntax only; a namespace that is no string names no game.
+    tokens_.plainAssignments([this](const PlainAssignment& plain) {
       if (equalsUpperCased(plain.key, "NAMESPACE")) out_.game = NamespaceGame::Any;
+      return true;
+    });
+    std::string_view name;
+    uint32_t line;
+    if (tokens_.blockOpening(name, line)) {
+      if (!readBlock(equalsUpperCased(name, "THING"))) return;
       continue;
     }
     tokens_.next(key_);

@@ -3,8 +3,10 @@
 // buffer is held, whatever the lump's size or the length of a token. A word
 // is judged by all of its bytes, however long it is and wherever the buffer
 // cuts it.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -104,10 +106,40 @@ inline std::size_t runLength(const unsigned char* p, unsigned char cls) {
 // for comparing with names of letters: only the case of a letter maps a
 // byte onto a letter; digits and "_" stay what they are.
 inline uint64_t foldedWord(const char* bytes, std::size_t n) {
-  uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word |= uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);  // one load
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   const uint64_t mask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
   return (word | 0x2020202020202020u) & mask;
+}
+
+// Which of the 16 bytes at p are identifier bytes, and which are bytes of
+// the common words: identifier bytes, ".", "-" and "+". Cheaper than
+// classify16, for the one-line shape, which a word of other bytes leaves
+// to the exact paths.
+inline ByteMasks classifyCommon16(const unsigned char* p) {
+#ifdef __SSE2__
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  // Letters, folded: only they fall in 'a'..'z' once 0x20 is set. Digits
+  // from '0' to '9' as an unsigned range (bytes from 0x80 up fall outside).
+  const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(_mm_sub_epi8(lower, _mm_set1_epi8('a')), _mm_set1_epi8(25)),
+                                        _mm_sub_epi8(lower, _mm_set1_epi8('a')));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(9)),
+                                       _mm_sub_epi8(v, _mm_set1_epi8('0')));
+  const __m128i identifier = _mm_or_si128(_mm_or_si128(letter, digit), is('_'));
+  const __m128i common = _mm_or_si128(identifier, _mm_or_si128(_mm_or_si128(is('.'), is('-')), is('+')));
+  return {static_cast<unsigned>(_mm_movemask_epi8(identifier)), static_cast<unsigned>(_mm_movemask_epi8(common))};
+#else
+  ByteMasks masks{0, 0};
+  for (int i = 0; i < 16; ++i) {
+    const bool identifier = kClasses.of[p[i]] & kIdentifierByte;
+    masks.identifier |= unsigned{identifier} << i;
+    masks.word |= unsigned{identifier || p[i] == '.' || p[i] == '-' || p[i] == '+'} << i;
+  }
+  return masks;
+#endif
 }
 
 // A name in lower case as foldedWord gives it.
@@ -164,13 +196,26 @@ class Tokenizer {
   // The next token; with `scanNumber`, a word's class and value are found
   // too (token.number).
   void next(Token& token, bool scanNumber = false);
-  // After the white space before it, reads a plain assignment whole when the
-  // buffer holds one; false, with nothing of it read, when what stands
-  // there is anything else (a comment, a string, a line end inside it, the
-  // buffer's end), which next() then reads token by token.
-  bool plainAssignment(PlainAssignment& assignment);
-  // The same from the key at p, whatever stands on the line after the ";".
-  bool anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p, const unsigned char* end);
+  // Reads the plain assignments that stand next, after the white space
+  // before each, handing each to `take`, which returns false on an error;
+  // stops, with nothing of it read, before anything else (a comment, a
+  // string, a line end inside an assignment, the buffer's end), which next()
+  // then reads token by token. False when `take` did.
+  template <class Take>
+  bool plainAssignments(Take&& take);
+  // After the white space before it, reads a block's opening as editors
+  // write it, whole when the buffer holds it: a name of identifier bytes,
+  // perhaps a "//" comment, white space and the "{". False, with nothing of
+  // it read, for anything else, which next() then reads token by token.
+  bool blockOpening(std::string_view& name, uint32_t& line);
+  // Reads a "}" when it is the next byte in the buffer (after the white
+  // space plainAssignments passed over); its line in `line`.
+  bool closeBrace(uint32_t& line) {
+    if (pos_ == end_ || buffer_[pos_] != '}') return false;
+    ++pos_;
+    line = line_;
+    return true;
+  }
   // The line of the lump's last byte read, for errors at its end.
   uint32_t lastLine() const;
 
@@ -179,13 +224,21 @@ class Tokenizer {
   // filling at once, 16 bytes at a time, so that the end of a line is found
   // with a bit scan.
   void markLineEnds();
+  // A line that is `key = word;` alone, as editors write them, at p (its
+  // first byte no white space): the assignment and where its line feed is.
+  bool oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
+                         std::size_t& lineEndAt) const;
+  // Any other plain assignment at p: blanks where they may stand, more on
+  // the line; then pos_ is after its ";".
+  bool anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p, const unsigned char* end);
   static constexpr std::size_t kNoLineEnd = ~std::size_t{0};
   // The first line feed at or after `at` in the buffer, or kNoLineEnd.
   std::size_t nextLineEnd(std::size_t at) const {
-    for (std::size_t word = at / 64, last = end_ / 64; word <= last; ++word) {
-      uint64_t bits = lineEnds_[word];
-      if (word == at / 64) bits &= ~uint64_t{0} << (at % 64);
-      if (bits) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+    // Nearly always in the word of `at`.
+    const uint64_t bits = lineEnds_[at / 64] >> (at % 64);
+    if (bits) return at + static_cast<std::size_t>(__builtin_ctzll(bits));
+    for (std::size_t word = at / 64 + 1, last = end_ / 64; word <= last; ++word) {
+      if (lineEnds_[word]) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(lineEnds_[word]));
     }
     return kNoLineEnd;
   }
@@ -219,40 +272,86 @@ class Tokenizer {
   unsigned char lastByte_ = 0;  // the last byte of the buffer's previous filling
 };
 
-// In the header, so that the reader's loop inlines it: it reads nearly every
-// line of a TEXTMAP.
-inline bool Tokenizer::plainAssignment(PlainAssignment& assignment) {
+// In the header, so that the reader's loop inlines it with its `take`: it
+// reads nearly every line of a TEXTMAP. The position and the line stay in
+// registers from one line to the next.
+template <class Take>
+inline bool Tokenizer::plainAssignments(Take&& take) {
   using namespace textmap;
-  const unsigned char* p = buffer_.get() + pos_;
-  const unsigned char* end = buffer_.get() + end_;
-  line_ += skipSpaceRun(p);
-  pos_ = static_cast<std::size_t>(p - buffer_.get());
-  // A line that is `key = word;` alone, as editors write them: where it
-  // ends is found apart from what it holds, so that where the next line
-  // starts does not wait for this one's checks, which only confirm it.
-  const std::size_t lineEndAt = nextLineEnd(pos_);
-  if (lineEndAt != kNoLineEnd) {
-    const unsigned char* lineEnd = buffer_.get() + lineEndAt;
-    const unsigned char* semicolon = lineEnd - (lineEnd[-1] == '\r' ? 2 : 1);
-    const auto last = static_cast<unsigned>(semicolon - p);
-    if (last < 16) {
-      // The whole line judged at once: the key's identifier bytes, " = ",
-      // then word bytes up to the ";".
-      const ByteMasks masks = classify16(p);
-      const auto keyLength = static_cast<unsigned>(__builtin_ctz(~masks.identifier));
-      const unsigned valueAt = keyLength + 3;
-      const unsigned valueBits = ((1u << last) - 1) & ~((1u << valueAt) - 1);
-      if (last > valueAt && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && p[keyLength] == ' ' &&
-          p[keyLength + 1] == '=' && p[keyLength + 2] == ' ' && (masks.word & valueBits) == valueBits) {
-        assignment.key = {reinterpret_cast<const char*>(p), keyLength};
-        assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
-        assignment.line = line_++;
-        pos_ = lineEndAt + 1;  // the line feed is passed over too
-        return true;
+  const unsigned char* const buffer = buffer_.get();
+  PlainAssignment assignment;
+  for (;;) {
+    const unsigned char* p = buffer + pos_;
+    uint32_t line = line_;
+    std::size_t lineEndAt;
+    for (;;) {
+      line += skipSpaceRun(p);
+      if (!oneLineAssignment(p, line, assignment, lineEndAt)) break;
+      ++line;
+      p = buffer + lineEndAt + 1;  // the line feed is passed over too
+      if (!take(assignment)) {
+        pos_ = static_cast<std::size_t>(p - buffer);
+        line_ = line;
+        return false;
       }
     }
+    pos_ = static_cast<std::size_t>(p - buffer);
+    line_ = line;
+    if (!anyPlainAssignment(assignment, p, buffer + end_)) return true;
+    if (!take(assignment)) return false;
   }
-  return anyPlainAssignment(assignment, p, end);
+}
+
+inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
+  using namespace textmap;
+  const unsigned char* const buffer = buffer_.get();
+  const unsigned char* p = buffer + pos_;
+  line_ += skipSpaceRun(p);
+  pos_ = static_cast<std::size_t>(p - buffer);
+  const auto length = static_cast<unsigned>(__builtin_ctz(~classifyCommon16(p).identifier));
+  if (length == 0 || length == 16 || isDigit(*p)) return false;
+  const unsigned char* q = p + length;
+  while (*q == ' ' || *q == '\t') ++q;
+  if (q[0] == '/' && q[1] == '/') {
+    const std::size_t lineEndAt = nextLineEnd(static_cast<std::size_t>(q - buffer));
+    if (lineEndAt == kNoLineEnd) return false;
+    q = buffer + lineEndAt;
+  }
+  const uint32_t lines = skipSpaceRun(q);
+  if (*q != '{' || q == buffer + end_) return false;
+  name = {reinterpret_cast<const char*>(p), length};
+  line = line_;
+  line_ += lines;
+  pos_ = static_cast<std::size_t>(q + 1 - buffer);
+  return true;
+}
+
+inline bool Tokenizer::oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
+                                         std::size_t& lineEndAt) const {
+  using namespace textmap;
+  // Where the line ends is found apart from what it holds, so that where
+  // the next line starts does not wait for this one's checks, which only
+  // confirm it.
+  lineEndAt = nextLineEnd(static_cast<std::size_t>(p - buffer_.get()));
+  if (lineEndAt == kNoLineEnd) return false;
+  const unsigned char* lineEnd = buffer_.get() + lineEndAt;
+  const unsigned char* semicolon = lineEnd - (lineEnd[-1] == '\r' ? 2 : 1);
+  const auto last = static_cast<unsigned>(semicolon - p);
+  if (last >= 16) return false;
+  // The whole line judged at once: the key's identifier bytes, " = ", then
+  // the common word's bytes up to the ";".
+  const ByteMasks masks = classifyCommon16(p);
+  const auto keyLength = static_cast<unsigned>(__builtin_ctz(~masks.identifier));
+  const unsigned valueAt = keyLength + 3;
+  const unsigned valueBits = ((1u << last) - 1) & ~((1u << valueAt) - 1);
+  if (!(last > valueAt && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && p[keyLength] == ' ' &&
+        p[keyLength + 1] == '=' && p[keyLength + 2] == ' ' && (masks.word & valueBits) == valueBits)) {
+    return false;
+  }
+  assignment.key = {reinterpret_cast<const char*>(p), keyLength};
+  assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
+  assignment.line = line;
+  return true;
 }
 
 // Any other plain assignment: blanks where they may stand, more on the line.
