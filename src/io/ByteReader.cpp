@@ -70,8 +70,10 @@ std::size_t ByteReader::readSome(unsigned char* dst, std::size_t n) {
   std::size_t got = 0;
   if (!shared_) return 0;
   while (got < n) {
-    if (pos_ == end_ && n - got >= kBufferSize) {
-      // A large read goes straight to its destination.
+    if (pos_ == end_ && n - got >= kDirectRead) {
+      // A large read goes straight to its destination: the rest of a read
+      // the buffer began too, so that a reader of large blocks, once past
+      // the buffer's bytes, has none of its bytes copied twice.
       if (next_ >= limit_) break;
       const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n - got, limit_ - next_));
       const std::size_t direct = shared_->readAt(base_ + next_, dst + got, want);

@@ -60,6 +60,7 @@ class ByteReader {
   std::size_t refill();
 
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kDirectRead = kBufferSize / 4;
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<unsigned char[]> buffer_;
   uint64_t base_ = 0;           // where the part starts in the file

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "io/Ascii.h"
 #include "things/Flags.h"
@@ -18,34 +19,40 @@ namespace {
 enum class ThingKey { None, Type, X, Y, Angle, Coop, Dm, Class1, Class2, Class3, Skill1, Skill2, Skill3, Skill4,
                       Single, Ambush, Friend };
 
-// The key of the thing table that a name of `n` identifier bytes is, whatever
-// its case, from its folded first 8 bytes.
-[[gnu::always_inline]] inline ThingKey thingKeyOf(uint64_t folded, std::size_t n) {
-  using textmap::wordOf;
-  constexpr uint64_t kStem = (uint64_t{1} << 40) - 1;  // the first 5 bytes
-  const int digit = static_cast<int>(folded >> 40 & 0xFF) - '1';
-  switch (n) {
-    case 1:
-      return folded == 'x' ? ThingKey::X : folded == 'y' ? ThingKey::Y : ThingKey::None;
-    case 2:
-      return folded == wordOf("dm") ? ThingKey::Dm : ThingKey::None;
-    case 4:
-      return folded == wordOf("type") ? ThingKey::Type : folded == wordOf("coop") ? ThingKey::Coop : ThingKey::None;
-    case 5:
-      return folded == wordOf("angle") ? ThingKey::Angle : ThingKey::None;
-    case 6:
-      if ((folded & kStem) == wordOf("skill") && digit >= 0 && digit < 4) {
-        return static_cast<ThingKey>(static_cast<int>(ThingKey::Skill1) + digit);
-      }
-      if ((folded & kStem) == wordOf("class") && digit >= 0 && digit < 3) {
-        return static_cast<ThingKey>(static_cast<int>(ThingKey::Class1) + digit);
-      }
-      if (folded == wordOf("single")) return ThingKey::Single;
-      if (folded == wordOf("ambush")) return ThingKey::Ambush;
-      return folded == wordOf("friend") ? ThingKey::Friend : ThingKey::None;
-    default:
-      return ThingKey::None;
+// The thing keys by a perfect hash of their folded names: one multiply, a
+// load and one compare a key, whatever its name.
+struct ThingKeyTable {
+  static constexpr uint64_t kMultiplier = 0x97f91a69fb524c37;  // found by search: no two keys share a slot
+  static constexpr unsigned slotOf(uint64_t folded) { return static_cast<unsigned>((folded * kMultiplier) >> 60); }
+  uint64_t name[16] = {};
+  ThingKey key[16] = {};
+  bool perfect = true;
+  constexpr ThingKeyTable() {
+    const std::pair<std::string_view, ThingKey> keys[] = {
+        {"type", ThingKey::Type},     {"x", ThingKey::X},           {"y", ThingKey::Y},
+        {"angle", ThingKey::Angle},   {"coop", ThingKey::Coop},     {"dm", ThingKey::Dm},
+        {"class1", ThingKey::Class1}, {"class2", ThingKey::Class2}, {"class3", ThingKey::Class3},
+        {"skill1", ThingKey::Skill1}, {"skill2", ThingKey::Skill2}, {"skill3", ThingKey::Skill3},
+        {"skill4", ThingKey::Skill4}, {"single", ThingKey::Single}, {"ambush", ThingKey::Ambush},
+        {"friend", ThingKey::Friend}};
+    for (const auto& [text, which] : keys) {
+      const unsigned slot = slotOf(textmap::wordOf(text));
+      if (key[slot] != ThingKey::None) perfect = false;
+      name[slot] = textmap::wordOf(text);
+      key[slot] = which;
+    }
   }
+};
+inline constexpr ThingKeyTable kThingKeys;
+static_assert(kThingKeys.perfect);
+
+// The key of the thing table that a name of identifier bytes is, whatever
+// its case, from its folded first 8 bytes. Exact: the fold keeps identifier
+// bytes apart, and no folded identifier byte is 0, so a name's length is in
+// its word; every key is shorter than 8 bytes.
+[[gnu::always_inline]] inline ThingKey thingKeyOf(uint64_t folded) {
+  const unsigned slot = ThingKeyTable::slotOf(folded);
+  return kThingKeys.name[slot] == folded ? kThingKeys.key[slot] : ThingKey::None;
 }
 
 // The same of a name held in a token.
@@ -53,7 +60,7 @@ ThingKey thingKeyOf(std::string_view name) {
   if (name.empty() || name.size() > 6) return ThingKey::None;
   char bytes[8] = {};
   std::memcpy(bytes, name.data(), name.size());
-  return thingKeyOf(textmap::foldedWord(bytes, name.size()), name.size());
+  return thingKeyOf(textmap::foldedWord(bytes, name.size()));
 }
 
 bool isNumeric(ThingKey key) {
@@ -206,7 +213,7 @@ void TextmapReader::keepThing() {
 
 [[gnu::always_inline]] inline bool TextmapReader::applyPlain(const PlainAssignment& plain) {
   if (plain.key.size() > 6) return true;
-  const ThingKey key = thingKeyOf(textmap::foldedWord(plain.key.data(), plain.key.size()), plain.key.size());
+  const ThingKey key = thingKeyOf(textmap::foldedWord(plain.key.data(), plain.key.size()));
   if (key == ThingKey::None) return true;
   if (key >= ThingKey::Coop) {
     const std::size_t n = plain.value.size();

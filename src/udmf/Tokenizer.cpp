@@ -11,29 +11,8 @@ using namespace textmap;
 Tokenizer::Tokenizer(ByteReader& wad, uint32_t size)
     : wad_(wad),
       remaining_(size),
-      buffer_(new unsigned char[kBufferSize + 1 + kPadding]()),
-      lineEnds_(new uint64_t[kBufferSize / 64 + 1]()) {
+      buffer_(new unsigned char[kBufferSize + 1 + kPadding]()) {
   buffer_[0] = kSentinel;
-}
-
-void Tokenizer::markLineEnds() {
-  const std::size_t words = end_ / 64 + 1;
-  for (std::size_t word = 0; word < words; ++word) {
-    const unsigned char* block = buffer_.get() + word * 64;
-    uint64_t bits = 0;
-#ifdef __SSE2__
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      bits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)))} << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i) bits |= uint64_t{block[i] == '\n'} << i;
-#endif
-    // Only the bytes of the filling: what lies after it is no line end.
-    if (word == words - 1) bits &= (uint64_t{1} << (end_ % 64)) - 1;
-    lineEnds_[word] = bits;
-  }
 }
 
 std::size_t Tokenizer::readLump(unsigned char* dst, std::size_t room) {
@@ -53,7 +32,6 @@ bool Tokenizer::refill() {
   pos_ = 0;
   end_ = readLump(buffer_.get(), kBufferSize);
   buffer_[end_] = kSentinel;
-  markLineEnds();
   return end_ > 0;
 }
 
@@ -67,7 +45,6 @@ int Tokenizer::peekSecond() {
   pos_ = 0;
   end_ = 1 + got;
   buffer_[end_] = kSentinel;
-  markLineEnds();
   return got > 0 ? buffer_[1] : -1;
 }
 

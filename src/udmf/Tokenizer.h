@@ -61,6 +61,7 @@ inline uint32_t skipSpaceRun(const unsigned char*& p) {
 struct ByteMasks {
   unsigned identifier;
   unsigned word;
+  unsigned semicolon = 0;  // classifyCommon16 only
 };
 
 inline ByteMasks classify16(const unsigned char* p) {
@@ -113,8 +114,8 @@ inline uint64_t foldedWord(const char* bytes, std::size_t n) {
   return (word | 0x2020202020202020u) & mask;
 }
 
-// Which of the 16 bytes at p are identifier bytes, and which are bytes of
-// the common words: identifier bytes, ".", "-" and "+". Cheaper than
+// Which of the 16 bytes at p are identifier bytes, which are bytes of the
+// common words (identifier bytes, ".", "-" and "+") and which are ";". Cheaper than
 // classify16, for the one-line shape, which a word of other bytes leaves
 // to the exact paths.
 inline ByteMasks classifyCommon16(const unsigned char* p) {
@@ -130,13 +131,15 @@ inline ByteMasks classifyCommon16(const unsigned char* p) {
                                        _mm_sub_epi8(v, _mm_set1_epi8('0')));
   const __m128i identifier = _mm_or_si128(_mm_or_si128(letter, digit), is('_'));
   const __m128i common = _mm_or_si128(identifier, _mm_or_si128(_mm_or_si128(is('.'), is('-')), is('+')));
-  return {static_cast<unsigned>(_mm_movemask_epi8(identifier)), static_cast<unsigned>(_mm_movemask_epi8(common))};
+  return {static_cast<unsigned>(_mm_movemask_epi8(identifier)), static_cast<unsigned>(_mm_movemask_epi8(common)),
+          static_cast<unsigned>(_mm_movemask_epi8(is(';')))};
 #else
   ByteMasks masks{0, 0};
   for (int i = 0; i < 16; ++i) {
     const bool identifier = kClasses.of[p[i]] & kIdentifierByte;
     masks.identifier |= unsigned{identifier} << i;
     masks.word |= unsigned{identifier || p[i] == '.' || p[i] == '-' || p[i] == '+'} << i;
+    masks.semicolon |= unsigned{p[i] == ';'} << i;
   }
   return masks;
 #endif
@@ -178,8 +181,8 @@ struct Token {
 // A plain `key = word;` within one line, as nearly every line of a TEXTMAP
 // is: the key's and the word's bytes, viewed in the tokenizer's buffer.
 // The buffer holds kPadding readable bytes after the sentinel, so that the
-// 64 bytes at any byte up to the sentinel can be loaded at once (the line
-// feeds' bitmap, textmap::classify16, textmap::foldedWord).
+// bytes at any byte up to the sentinel can be loaded 16 or 8 at once
+// (textmap::classify16, textmap::classifyCommon16, textmap::foldedWord).
 struct PlainAssignment {
   std::string_view key;
   std::string_view value;
@@ -220,28 +223,14 @@ class Tokenizer {
   uint32_t lastLine() const;
 
  private:
-  // Where the buffer's line feeds are, one bit a byte: found for a whole
-  // filling at once, 16 bytes at a time, so that the end of a line is found
-  // with a bit scan.
-  void markLineEnds();
   // A line that is `key = word;` alone, as editors write them, at p (its
-  // first byte no white space): the assignment and where its line feed is.
-  bool oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
-                         std::size_t& lineEndAt) const;
+  // first byte no white space): the assignment and where the next line
+  // starts.
+  static bool oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
+                                const unsigned char*& nextLine);
   // Any other plain assignment at p: blanks where they may stand, more on
   // the line; then pos_ is after its ";".
   bool anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p, const unsigned char* end);
-  static constexpr std::size_t kNoLineEnd = ~std::size_t{0};
-  // The first line feed at or after `at` in the buffer, or kNoLineEnd.
-  std::size_t nextLineEnd(std::size_t at) const {
-    // Nearly always in the word of `at`.
-    const uint64_t bits = lineEnds_[at / 64] >> (at % 64);
-    if (bits) return at + static_cast<std::size_t>(__builtin_ctzll(bits));
-    for (std::size_t word = at / 64 + 1, last = end_ / 64; word <= last; ++word) {
-      if (lineEnds_[word]) return word * 64 + static_cast<std::size_t>(__builtin_ctzll(lineEnds_[word]));
-    }
-    return kNoLineEnd;
-  }
   // Up to `room` more bytes of the lump into dst; notes a file that ends first.
   std::size_t readLump(unsigned char* dst, std::size_t room);
   bool refill();
@@ -264,7 +253,6 @@ class Tokenizer {
   static constexpr std::size_t kBufferSize = 1 << 16;
   static constexpr std::size_t kPadding = 64;
   std::unique_ptr<unsigned char[]> buffer_;
-  std::unique_ptr<uint64_t[]> lineEnds_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   uint32_t line_ = 1;
@@ -283,12 +271,10 @@ inline bool Tokenizer::plainAssignments(Take&& take) {
   for (;;) {
     const unsigned char* p = buffer + pos_;
     uint32_t line = line_;
-    std::size_t lineEndAt;
     for (;;) {
-      line += skipSpaceRun(p);
-      if (!oneLineAssignment(p, line, assignment, lineEndAt)) break;
+      if (*p <= ' ') line += skipSpaceRun(p);  // a line most often starts with its key
+      if (!oneLineAssignment(p, line, assignment, p)) break;
       ++line;
-      p = buffer + lineEndAt + 1;  // the line feed is passed over too
       if (!take(assignment)) {
         pos_ = static_cast<std::size_t>(p - buffer);
         line_ = line;
@@ -313,9 +299,8 @@ inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
   const unsigned char* q = p + length;
   while (*q == ' ' || *q == '\t') ++q;
   if (q[0] == '/' && q[1] == '/') {
-    const std::size_t lineEndAt = nextLineEnd(static_cast<std::size_t>(q - buffer));
-    if (lineEndAt == kNoLineEnd) return false;
-    q = buffer + lineEndAt;
+    q = static_cast<const unsigned char*>(std::memchr(q, '\n', static_cast<std::size_t>(buffer + end_ - q)));
+    if (!q) return false;
   }
   const uint32_t lines = skipSpaceRun(q);
   if (*q != '{' || q == buffer + end_) return false;
@@ -327,30 +312,31 @@ inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
 }
 
 inline bool Tokenizer::oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
-                                         std::size_t& lineEndAt) const {
+                                         const unsigned char*& nextLine) {
   using namespace textmap;
-  // Where the line ends is found apart from what it holds, so that where
-  // the next line starts does not wait for this one's checks, which only
-  // confirm it.
-  lineEndAt = nextLineEnd(static_cast<std::size_t>(p - buffer_.get()));
-  if (lineEndAt == kNoLineEnd) return false;
-  const unsigned char* lineEnd = buffer_.get() + lineEndAt;
-  const unsigned char* semicolon = lineEnd - (lineEnd[-1] == '\r' ? 2 : 1);
-  const auto last = static_cast<unsigned>(semicolon - p);
-  if (last >= 16) return false;
-  // The whole line judged at once: the key's identifier bytes, " = ", then
-  // the common word's bytes up to the ";".
+  // The whole line judged at once, from its first ";": the key's
+  // identifier bytes, " = ", the common word's bytes, the ";" and the line
+  // end. The sentinel after the buffer's bytes is none of them, so that a
+  // line taken lies wholly within them.
   const ByteMasks masks = classifyCommon16(p);
   const auto keyLength = static_cast<unsigned>(__builtin_ctz(~masks.identifier));
+  const auto last = static_cast<unsigned>(__builtin_ctz(masks.semicolon | 0x10000));
+  const unsigned char* after = p + last + 1;
+  const bool carriageReturn = after[0] == '\r';
+  uint32_t equals;  // the 4 bytes from the key's end: " = " and the word's first
+  std::memcpy(&equals, p + keyLength, 4);
+  if constexpr (std::endian::native == std::endian::big) equals = __builtin_bswap32(equals);
+  // One test of them all, so that a line costs one branch: before the ";"
+  // only the three bytes of " = " are no word bytes.
+  const bool plain = (masks.semicolon != 0) & (last > keyLength + 3) & (keyLength > 0) & !isDigit(*p) &
+                     ((equals & 0xFFFFFF) == 0x203D20) & ((~masks.word & ((1u << last) - 1)) == (7u << keyLength)) &
+                     (after[carriageReturn] == '\n');
+  if (!plain) return false;
   const unsigned valueAt = keyLength + 3;
-  const unsigned valueBits = ((1u << last) - 1) & ~((1u << valueAt) - 1);
-  if (!(last > valueAt && *semicolon == ';' && keyLength > 0 && !isDigit(*p) && p[keyLength] == ' ' &&
-        p[keyLength + 1] == '=' && p[keyLength + 2] == ' ' && (masks.word & valueBits) == valueBits)) {
-    return false;
-  }
   assignment.key = {reinterpret_cast<const char*>(p), keyLength};
   assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
   assignment.line = line;
+  nextLine = after + carriageReturn + 1;  // the line feed is passed over too
   return true;
 }
 
