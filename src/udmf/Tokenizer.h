@@ -326,12 +326,14 @@ inline bool Tokenizer::oneLineAssignment(const unsigned char* p, uint32_t line, 
   uint32_t equals;  // the 4 bytes from the key's end: " = " and the word's first
   std::memcpy(&equals, p + keyLength, 4);
   if constexpr (std::endian::native == std::endian::big) equals = __builtin_bswap32(equals);
-  // One test of them all, so that a line costs one branch: before the ";"
-  // only the three bytes of " = " are no word bytes.
-  const bool plain = (masks.semicolon != 0) & (last > keyLength + 3) & (keyLength > 0) & !isDigit(*p) &
-                     ((equals & 0xFFFFFF) == 0x203D20) & ((~masks.word & ((1u << last) - 1)) == (7u << keyLength)) &
-                     (after[carriageReturn] == '\n');
-  if (!plain) return false;
+  // Before the ";" only the three bytes of " = " are no word bytes. The
+  // tests are taken one after the other: each is a compare and a branch
+  // the processor predicts.
+  if (!(masks.semicolon != 0 && last > keyLength + 3 && keyLength > 0 && !isDigit(*p) &&
+        (equals & 0xFFFFFF) == 0x203D20 && (~masks.word & ((1u << last) - 1)) == (7u << keyLength) &&
+        after[carriageReturn] == '\n')) {
+    return false;
+  }
   const unsigned valueAt = keyLength + 3;
   assignment.key = {reinterpret_cast<const char*>(p), keyLength};
   assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
