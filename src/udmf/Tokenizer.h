@@ -61,7 +61,7 @@ inline uint32_t skipSpaceRun(const unsigned char*& p) {
 struct ByteMasks {
   unsigned identifier;
   unsigned word;
-  unsigned semicolon = 0;  // classifyCommon16 only
+  unsigned lineFeed = 0;  // classifyCommon16 only
 };
 
 inline ByteMasks classify16(const unsigned char* p) {
@@ -115,7 +115,8 @@ inline uint64_t foldedWord(const char* bytes, std::size_t n) {
 }
 
 // Which of the 16 bytes at p are identifier bytes, which are bytes of the
-// common words (identifier bytes, ".", "-" and "+") and which are ";". Cheaper than
+// common words (identifier bytes, ".", "-" and "+") and which are line
+// feeds. Cheaper than
 // classify16, for the one-line shape, which a word of other bytes leaves
 // to the exact paths.
 inline ByteMasks classifyCommon16(const unsigned char* p) {
@@ -132,14 +133,14 @@ inline ByteMasks classifyCommon16(const unsigned char* p) {
   const __m128i identifier = _mm_or_si128(_mm_or_si128(letter, digit), is('_'));
   const __m128i common = _mm_or_si128(identifier, _mm_or_si128(_mm_or_si128(is('.'), is('-')), is('+')));
   return {static_cast<unsigned>(_mm_movemask_epi8(identifier)), static_cast<unsigned>(_mm_movemask_epi8(common)),
-          static_cast<unsigned>(_mm_movemask_epi8(is(';')))};
+          static_cast<unsigned>(_mm_movemask_epi8(is('\n')))};
 #else
   ByteMasks masks{0, 0};
   for (int i = 0; i < 16; ++i) {
     const bool identifier = kClasses.of[p[i]] & kIdentifierByte;
     masks.identifier |= unsigned{identifier} << i;
     masks.word |= unsigned{identifier || p[i] == '.' || p[i] == '-' || p[i] == '+'} << i;
-    masks.semicolon |= unsigned{p[i] == ';'} << i;
+    masks.lineFeed |= unsigned{p[i] == '\n'} << i;
   }
   return masks;
 #endif
@@ -314,31 +315,32 @@ inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
 inline bool Tokenizer::oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
                                          const unsigned char*& nextLine) {
   using namespace textmap;
-  // The whole line judged at once, from its first ";": the key's
+  // The whole line judged at once, to its first line feed: the key's
   // identifier bytes, " = ", the common word's bytes, the ";" and the line
-  // end. The sentinel after the buffer's bytes is none of them, so that a
-  // line taken lies wholly within them.
+  // end. Where the next line starts is found from the line feeds alone, so
+  // that it does not wait for this line's checks, which only confirm it.
+  // The sentinel after the buffer's bytes is none of them, so that a line
+  // taken lies wholly within them.
   const ByteMasks masks = classifyCommon16(p);
+  const auto lineEnd = static_cast<unsigned>(__builtin_ctz(masks.lineFeed | 0x10000));
+  const unsigned char* next = p + lineEnd + 1;
   const auto keyLength = static_cast<unsigned>(__builtin_ctz(~masks.identifier));
-  const auto last = static_cast<unsigned>(__builtin_ctz(masks.semicolon | 0x10000));
-  const unsigned char* after = p + last + 1;
-  const bool carriageReturn = after[0] == '\r';
+  const unsigned last = lineEnd - 1 - (p[lineEnd - 1] == '\r');  // p[0] is no line end
   uint32_t equals;  // the 4 bytes from the key's end: " = " and the word's first
   std::memcpy(&equals, p + keyLength, 4);
   if constexpr (std::endian::native == std::endian::big) equals = __builtin_bswap32(equals);
   // Before the ";" only the three bytes of " = " are no word bytes. The
   // tests are taken one after the other: each is a compare and a branch
   // the processor predicts.
-  if (!(masks.semicolon != 0 && last > keyLength + 3 && keyLength > 0 && !isDigit(*p) &&
-        (equals & 0xFFFFFF) == 0x203D20 && (~masks.word & ((1u << last) - 1)) == (7u << keyLength) &&
-        after[carriageReturn] == '\n')) {
+  if (!(masks.lineFeed != 0 && p[last] == ';' && last > keyLength + 3 && keyLength > 0 && !isDigit(*p) &&
+        (equals & 0xFFFFFF) == 0x203D20 && (~masks.word & ((1u << last) - 1)) == (7u << keyLength))) {
     return false;
   }
   const unsigned valueAt = keyLength + 3;
   assignment.key = {reinterpret_cast<const char*>(p), keyLength};
   assignment.value = {reinterpret_cast<const char*>(p + valueAt), last - valueAt};
   assignment.line = line;
-  nextLine = after + carriageReturn + 1;  // the line feed is passed over too
+  nextLine = next;
   return true;
 }
 
