@@ -279,14 +279,18 @@ bool TextmapReader::readBlock(bool isThing) {
 
 void TextmapReader::readAll() {
   for (;;) {
+    // Blocks first: a lump is nearly all blocks.
+    std::string_view name;
+    if (tokens_.blockOpening(name)) {
+      if (!readBlock(equalsUpperCased(name, "THING"))) return;
+      continue;
+    }
     // A global assignment: syntax only; a namespace that is no string names no game.
     tokens_.plainAssignments([this](const PlainAssignment& plain) {
       if (equalsUpperCased(plain.key, "NAMESPACE")) out_.game = NamespaceGame::Any;
       return true;
     });
-    std::string_view name;
-    uint32_t line;
-    if (tokens_.blockOpening(name, line)) {
+    if (tokens_.blockOpening(name)) {
       if (!readBlock(equalsUpperCased(name, "THING"))) return;
       continue;
     }

@@ -211,7 +211,7 @@ class Tokenizer {
   // write it, whole when the buffer holds it: a name of identifier bytes,
   // perhaps a "//" comment, white space and the "{". False, with nothing of
   // it read, for anything else, which next() then reads token by token.
-  bool blockOpening(std::string_view& name, uint32_t& line);
+  bool blockOpening(std::string_view& name);
   // Reads a "}" when it is the next byte in the buffer (after the white
   // space plainAssignments passed over); its line in `line`.
   bool closeBrace(uint32_t& line) {
@@ -284,12 +284,12 @@ inline bool Tokenizer::plainAssignments(Take&& take) {
     }
     pos_ = static_cast<std::size_t>(p - buffer);
     line_ = line;
-    if (!anyPlainAssignment(assignment, p, buffer + end_)) return true;
+    if (*p == '}' || !anyPlainAssignment(assignment, p, buffer + end_)) return true;  // a block's end, most often
     if (!take(assignment)) return false;
   }
 }
 
-inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
+inline bool Tokenizer::blockOpening(std::string_view& name) {
   using namespace textmap;
   const unsigned char* const buffer = buffer_.get();
   const unsigned char* p = buffer + pos_;
@@ -306,7 +306,6 @@ inline bool Tokenizer::blockOpening(std::string_view& name, uint32_t& line) {
   const uint32_t lines = skipSpaceRun(q);
   if (*q != '{' || q == buffer + end_) return false;
   name = {reinterpret_cast<const char*>(p), length};
-  line = line_;
   line_ += lines;
   pos_ = static_cast<std::size_t>(q + 1 - buffer);
   return true;
