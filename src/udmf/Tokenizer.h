@@ -116,9 +116,8 @@ inline uint64_t foldedWord(const char* bytes, std::size_t n) {
 
 // Which of the 16 bytes at p are identifier bytes, which are bytes of the
 // common words (identifier bytes, ".", "-" and "+") and which are line
-// feeds. Cheaper than
-// classify16, for the one-line shape, which a word of other bytes leaves
-// to the exact paths.
+// feeds. Cheaper than classify16, for the one-line shape, which leaves a
+// word of other bytes to the exact paths.
 inline ByteMasks classifyCommon16(const unsigned char* p) {
 #ifdef __SSE2__
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
