@@ -63,23 +63,24 @@ ThingKey thingKeyOf(std::string_view name) {
   return thingKeyOf(textmap::foldedWord(bytes, name.size()));
 }
 
-bool isNumeric(ThingKey key) {
-  return key == ThingKey::Type || key == ThingKey::X || key == ThingKey::Y || key == ThingKey::Angle;
+bool isNumeric(ThingKey key) { return key >= ThingKey::Type && key <= ThingKey::Angle; }
+
+// A flag key's bit (from Coop on).
+constexpr uint32_t flagBit(ThingKey flag) {
+  return uint32_t{1} << (static_cast<int>(flag) - static_cast<int>(ThingKey::Coop));
 }
 
-// 1 for true, 0 for false, -1 for anything else: a word of `n` bytes, its
-// first 8 folded.
-int booleanOf(uint64_t folded, std::size_t n) {
-  if (n == 4 && folded == textmap::wordOf("true")) return 1;
-  if (n == 5 && folded == textmap::wordOf("false")) return 0;
-  return -1;
+// 1 for true, 0 for false, -1 for anything else: a word of at most 8
+// bytes, folded. Its length is in the word: no folded byte is 0.
+int booleanOf(uint64_t folded) {
+  return folded == textmap::wordOf("true") ? 1 : folded == textmap::wordOf("false") ? 0 : -1;
 }
 
 int booleanOf(const Token& value) {
   if (value.kind != TokenKind::Word || value.length > 5) return -1;
   char bytes[8] = {};
   std::memcpy(bytes, value.head, static_cast<std::size_t>(value.length));
-  return booleanOf(textmap::foldedWord(bytes, static_cast<std::size_t>(value.length)), static_cast<std::size_t>(value.length));
+  return booleanOf(textmap::foldedWord(bytes, static_cast<std::size_t>(value.length)));
 }
 
 // The game a namespace's value names.
@@ -125,10 +126,8 @@ class TextmapReader {
 
   // The thing block being read.
   bool hasType_ = false;
-  int32_t x_ = 0, y_ = 0, angle_ = 0, type_ = 0;
-  bool skill_[4] = {};
-  bool single_ = false, ambush_ = false, friend_ = false;
-  bool coop_ = false, dm_ = false, class_[3] = {};
+  int32_t numbers_[4] = {};  // type, x, y, angle, by their keys' order
+  uint32_t flags_ = 0;       // the flags set true, a bit each (flagBit)
 };
 
 bool TextmapReader::fail(uint32_t line, const char* reason) {
@@ -142,22 +141,12 @@ bool TextmapReader::unexpected(const Token& token, const char* atEnd, const char
   return fail(token.line, otherwise);
 }
 
+// Without a branch on which flag it is: the keys of a block come in any
+// order and any choice.
 bool TextmapReader::setFlag(ThingKey which, int boolean, uint32_t line) {
-  if (which <= ThingKey::Class3) {
-    const bool set = boolean == 1;
-    if (which == ThingKey::Coop) coop_ = set;
-    else if (which == ThingKey::Dm) dm_ = set;
-    else class_[static_cast<int>(which) - static_cast<int>(ThingKey::Class1)] = set;
-    return true;
-  }
-  if (boolean < 0) return fail(line, "a flag must be true or false");
-  const bool set = boolean == 1;
-  switch (which) {
-    case ThingKey::Single: single_ = set; break;
-    case ThingKey::Ambush: ambush_ = set; break;
-    case ThingKey::Friend: friend_ = set; break;
-    default: skill_[static_cast<int>(which) - static_cast<int>(ThingKey::Skill1)] = set; break;
-  }
+  if (boolean < 0 && which >= ThingKey::Skill1) return fail(line, "a flag must be true or false");
+  const uint32_t bit = flagBit(which);
+  flags_ = (flags_ & ~bit) | (boolean == 1 ? bit : 0);
   return true;
 }
 
@@ -175,12 +164,8 @@ bool TextmapReader::assignThingKey(ThingKey which) {
 }
 
 void TextmapReader::setNumber(ThingKey which, int32_t number) {
-  switch (which) {
-    case ThingKey::Type: type_ = number, hasType_ = true; break;
-    case ThingKey::X: x_ = number; break;
-    case ThingKey::Y: y_ = number; break;
-    default: angle_ = number; break;
-  }
+  numbers_[static_cast<int>(which) - static_cast<int>(ThingKey::Type)] = number;
+  hasType_ |= which == ThingKey::Type;
 }
 
 // The value and the ";" of an assignment whose key and "=" are read; `key`
@@ -198,16 +183,18 @@ bool TextmapReader::readAssignment(ThingKey key) {
 
 void TextmapReader::keepThing() {
   KeptThing thing;
-  thing.x = x_;
-  thing.y = y_;
-  thing.angle = angle_;
-  thing.type = static_cast<int16_t>(static_cast<uint16_t>(type_ & 0xFFFF));  // the low 16 bits
-  thing.flags = static_cast<uint8_t>((skill_[0] || skill_[1] ? 0x01 : 0) | (skill_[2] ? 0x02 : 0) |
-                                     (skill_[3] ? 0x04 : 0) | (ambush_ ? 0x08 : 0) |
-                                     (single_ ? 0 : kFlagMultiplayerOnly));
-  thing.marks = static_cast<uint8_t>((friend_ ? KeptThing::kFriend : 0) | (coop_ ? 0 : absent::kCooperative) |
-                                     (dm_ ? 0 : absent::kDeathmatch) | (class_[0] ? 0 : absent::kFighter) |
-                                     (class_[1] ? 0 : absent::kCleric) | (class_[2] ? 0 : absent::kMage));
+  auto set = [this](ThingKey flag) { return (flags_ & flagBit(flag)) != 0; };
+  thing.type = static_cast<int16_t>(static_cast<uint16_t>(numbers_[0] & 0xFFFF));  // the low 16 bits
+  thing.x = numbers_[1];
+  thing.y = numbers_[2];
+  thing.angle = numbers_[3];
+  thing.flags = static_cast<uint8_t>((set(ThingKey::Skill1) || set(ThingKey::Skill2) ? 0x01 : 0) |
+                                     (set(ThingKey::Skill3) ? 0x02 : 0) | (set(ThingKey::Skill4) ? 0x04 : 0) |
+                                     (set(ThingKey::Ambush) ? 0x08 : 0) | (set(ThingKey::Single) ? 0 : kFlagMultiplayerOnly));
+  thing.marks = static_cast<uint8_t>(
+      (set(ThingKey::Friend) ? KeptThing::kFriend : 0) | (set(ThingKey::Coop) ? 0 : absent::kCooperative) |
+      (set(ThingKey::Dm) ? 0 : absent::kDeathmatch) | (set(ThingKey::Class1) ? 0 : absent::kFighter) |
+      (set(ThingKey::Class2) ? 0 : absent::kCleric) | (set(ThingKey::Class3) ? 0 : absent::kMage));
   out_.things.push_back(thing);
 }
 
@@ -217,7 +204,7 @@ void TextmapReader::keepThing() {
   if (key == ThingKey::None) return true;
   if (key >= ThingKey::Coop) {
     const std::size_t n = plain.value.size();
-    return setFlag(key, n > 5 ? -1 : booleanOf(textmap::foldedWord(plain.value.data(), n), n), plain.line);
+    return setFlag(key, n > 5 ? -1 : booleanOf(textmap::foldedWord(plain.value.data(), n)), plain.line);
   }
   int32_t number;
   if (isNumeric(key) && commonNumber(plain.value, key == ThingKey::X || key == ThingKey::Y, number)) {
@@ -249,10 +236,8 @@ bool TextmapReader::closeBlock(bool isThing, uint32_t line) {
 // The assignments and the "}" of a block whose "{" is read.
 bool TextmapReader::readBlock(bool isThing) {
   hasType_ = false;
-  x_ = y_ = angle_ = type_ = 0;
-  skill_[0] = skill_[1] = skill_[2] = skill_[3] = false;
-  single_ = ambush_ = friend_ = false;
-  coop_ = dm_ = class_[0] = class_[1] = class_[2] = false;
+  numbers_[0] = numbers_[1] = numbers_[2] = numbers_[3] = 0;
+  flags_ = 0;
   constexpr const char* kEnds = "the lump ends inside a block";
   for (;;) {
     // Other blocks' plain assignments are syntax only.
