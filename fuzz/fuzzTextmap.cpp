@@ -4,6 +4,7 @@
 // The first three bytes choose a filler put before the rest, so that tokens
 // stand across the reader's 64 KiB buffer boundary. Every word of the input
 // also checks the invariant of the numbers' fast path (udmf/Number.h).
+#include <cstring>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -58,9 +59,15 @@ void checkCommonNumbers(const std::string& text) {
     while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != ';' && text[end] != '=') ++end;
     const std::string_view word = std::string_view(text).substr(at, std::min<std::size_t>(end - at, 64));
     at = end;
+    // The fast path reads 16 bytes from the word's first, as the
+    // tokenizer's buffer holds them: digits after the word here, which
+    // would change its value if they were taken as part of it.
+    char padded[64 + 16];
+    std::memset(padded, '7', sizeof padded);
+    std::memcpy(padded, word.data(), word.size());
     for (bool fraction : {false, true}) {
       int32_t fast;
-      if (word.empty() || !commonNumber(word, fraction, fast)) continue;
+      if (word.empty() || !commonNumber(std::string_view(padded, word.size()), fraction, fast)) continue;
       NumberScanner scanner;
       scanner.reset();
       scanner.feed(word.data(), word.size());

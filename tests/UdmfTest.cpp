@@ -77,6 +77,42 @@ TEST(NumberScanner, ClassesAndValuesOfWords) {
   }
 }
 
+// The numbers' fast path gives what the scanner gives, on the words it
+// takes; it reads 16 bytes from the word's first, here digits after the
+// word, which must not count.
+TEST(NumberScanner, TheFastPathGivesWhatTheScannerGives) {
+  struct Case {
+    std::string word;
+    bool fraction;
+    bool taken;
+  } cases[] = {
+      {"0", false, true},           {"-17", false, true},        {"+17", false, true},
+      {"123456789", false, true},   {"-999999999", false, true}, {"1234567890", false, false},
+      {"010", false, false},        {"00", false, false},        {"2.5", false, false},
+      {"2.5", true, true},          {"-2.5", true, true},        {"2.49", true, true},
+      {"0.05", true, true},         {"0.", true, true},          {"96.000", true, true},
+      {"-7032.000", true, true},    {"999999999.5", true, true}, {"007.5", true, true},
+      {"1234567.123456789", true, false},  // 17 bytes: the scanner's
+      {"12345678.1234567", true, true},    {".5", true, false},         {"1.2.3", true, false},
+      {"1.5e3", true, false},       {"-", true, false},          {"+.5", true, false},
+      {"0x10", false, false},       {"12a", false, false},       {"5-", false, false},
+  };
+  for (const Case& c : cases) {
+    std::string padded = c.word + std::string(32, '9');
+    int32_t fast = 12345;
+    const bool taken = veskar::commonNumber(std::string_view(padded.data(), c.word.size()), c.fraction, fast);
+    EXPECT_EQ(taken, c.taken) << c.word;
+    if (!taken) continue;
+    veskar::NumberScanner scanner;
+    scanner.reset();
+    scanner.feed(c.word.data(), c.word.size());
+    int32_t value = 0;
+    EXPECT_EQ(scanner.wordClass(), c.word.find('.') != std::string::npos ? WordClass::Float : WordClass::Integer) << c.word;
+    ASSERT_TRUE(scanner.value(value)) << c.word;
+    EXPECT_EQ(fast, value) << c.word;
+  }
+}
+
 struct Read {
   std::string lines;  // the listing lines of the things, LF-ended
   std::optional<veskar::TextmapError> error;
