@@ -180,6 +180,15 @@ TEST(ThingReader, WorkedExamples) {
   EXPECT_FALSE(readTextmap("", 0).error);
 }
 
+// 64 KiB, a comment with ";\n}\n" where the next filling's "type = 1" ends.
+std::string staleBytesAfterTheEnd() {
+  std::string first(65536, ' ');
+  first.replace(0, 2, "/*");
+  first.replace(17, 4, ";\n}\n");
+  first.replace(65534, 2, "*/");
+  return first + "thing\n{\ntype = 1";
+}
+
 TEST(ThingReader, ErrorsTheirLinesAndReasons) {
   const std::string longString = "s = \"" + std::string(200000, 'x') + "\nabc";
   const char* kFlag = "a flag must be true or false";
@@ -229,6 +238,16 @@ TEST(ThingReader, ErrorsTheirLinesAndReasons) {
       // A word is judged by all of its bytes, however long.
       {"a keyword behind 63 zeros", "thing { type = 1; x = " + std::string(63, '0') + "5/x; }", 1, kNumber},
       {"a long float out of range", "thing { type = 1; y = " + std::string(80, '9') + ".0; }", 1, kRange},
+      // Lines as editors write them, one assignment each.
+      {"a key with a dot", "thing\n{\ntype = 1;\nty.pe = 1;\n}\n", 4, "expected a key or }"},
+      {"a key starting with a digit", "thing\n{\n1type = 1;\n}\n", 3, "expected a key or }"},
+      {"no value", "thing\n{\ntype = 1;\nx = 1 ;\ny = ;\n}\n", 5, "expected a value after ="},
+      {"a flag not a boolean", "thing\r\n{\r\ntype = 1;\r\nambush = 1;\r\n}\r\n", 4, kFlag},
+      {"the lump ends after the value", "thing\n{\ntype = 1", 3, kInAssignment},
+      {"the lump ends after the ;", "thing\n{\ntype = 1;", 3, kInBlock},
+      // The buffer's second filling ends after "type = 1"; the bytes the
+      // first filling left after it (";\n}\n", in a comment) are no part of it.
+      {"the lump ends where an earlier filling had more", staleBytesAfterTheEnd(), 5, kInAssignment},
   };
   for (const Case& c : cases) {
     Read read = readTextmap(c.textmap, c.size);
@@ -299,15 +318,6 @@ TEST(ThingReader, TokensAcrossTheBufferBoundary) {
 // Lines as editors write them, one assignment each, are read whole; each
 // case gives the things the same text gives with its line ends made blanks,
 // which is read token by token.
-// 64 KiB, a comment with ";\n}\n" where the next filling's "type = 1" ends.
-std::string staleBytesAfterTheEnd() {
-  std::string first(65536, ' ');
-  first.replace(0, 2, "/*");
-  first.replace(17, 4, ";\n}\n");
-  first.replace(65534, 2, "*/");
-  return first + "thing\n{\ntype = 1";
-}
-
 TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
   const std::string cases[] = {
       "thing // 0\n{\nx = -5.500;\ny = 2.5;\nangle = 90;\ntype = 3004;\nskill3 = true;\nsingle = true;\n}\n",
@@ -316,7 +326,7 @@ TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
       "thing\n{\ntype = 1; x = 2;\ny = 3; /* c */\nangle = 4 ;\nskill2 = true;\n}\n",
       // The ";" at the 16th byte and at the 17th; a word of other bytes.
       "thing\n{\nangle = 1234567;\ntype = 2;\n}\nthing\n{\nangle = 12345678;\ntype = 0x10;\nx = 1.5e1;\n}\n",
-      // Keys that are no thing keys, a line of a lone key, a key of 8 bytes.
+      // Keys that are no thing keys, of up to 8 bytes.
       "thing\n{\ntype = 5;\nuser_k = 1;\nskill = true;\nskill5 = 1;\nclass1x = 2;\nxy = -1;\ntypetype = 7;\n}\n",
       // Lines that start with blanks, and blank lines.
       "thing\n{\n  type = 6;\n\n\tx = 7;\n   \n}\n",
@@ -335,29 +345,6 @@ TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
     ASSERT_FALSE(tokens.error) << oneLine << tokens.error->reason;
     EXPECT_FALSE(lines.lines.empty()) << text;
     EXPECT_EQ(lines.lines, tokens.lines) << text;
-  }
-  struct Error {
-    const char* kind;
-    std::string textmap;
-    uint32_t line;
-    std::string reason;
-  } errors[] = {
-      {"a key with a dot", "thing\n{\ntype = 1;\nty.pe = 1;\n}\n", 4, "expected a key or }"},
-      {"a key starting with a digit", "thing\n{\n1type = 1;\n}\n", 3, "expected a key or }"},
-      {"no value", "thing\n{\ntype = 1;\nx = 1 ;\ny = ;\n}\n", 5, "expected a value after ="},
-      {"a flag not a boolean", "thing\r\n{\r\ntype = 1;\r\nambush = 1;\r\n}\r\n", 4, "a flag must be true or false"},
-      {"the lump ends after the value", "thing\n{\ntype = 1", 3, "the lump ends inside an assignment"},
-      {"the lump ends after the ;", "thing\n{\ntype = 1;", 3, "the lump ends inside a block"},
-      // The buffer's second filling ends after "type = 1"; the bytes the
-      // first filling left after it (";\n}\n", in a comment) are no part of it.
-      {"the lump ends where an earlier filling had more", staleBytesAfterTheEnd(), 5,
-       "the lump ends inside an assignment"},
-  };
-  for (const Error& e : errors) {
-    const Read read = readTextmap(e.textmap);
-    ASSERT_TRUE(read.error) << e.kind;
-    EXPECT_EQ(read.error->line, e.line) << e.kind;
-    EXPECT_EQ(read.error->reason, e.reason) << e.kind;
   }
 }
 
