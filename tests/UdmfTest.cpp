@@ -241,6 +241,7 @@ TEST(ThingReader, ErrorsTheirLinesAndReasons) {
       // Lines as editors write them, one assignment each.
       {"a key with a dot", "thing\n{\ntype = 1;\nty.pe = 1;\n}\n", 4, "expected a key or }"},
       {"a key starting with a digit", "thing\n{\n1type = 1;\n}\n", 3, "expected a key or }"},
+      {"a key byte that folds onto a digit", "thing\n{\ntype = 1;\nskill\x11 = true;\n}\n", 4, "expected a key or }"},
       {"no value", "thing\n{\ntype = 1;\nx = 1 ;\ny = ;\n}\n", 5, "expected a value after ="},
       {"a flag not a boolean", "thing\r\n{\r\ntype = 1;\r\nambush = 1;\r\n}\r\n", 4, kFlag},
       {"the lump ends after the value", "thing\n{\ntype = 1", 3, kInAssignment},
@@ -328,6 +329,8 @@ TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
       "thing\n{\nangle = 1234567;\ntype = 2;\n}\nthing\n{\nangle = 12345678;\ntype = 0x10;\nx = 1.5e1;\n}\n",
       // Keys that are no thing keys, of up to 8 bytes.
       "thing\n{\ntype = 5;\nuser_k = 1;\nskill = true;\nskill5 = 1;\nclass1x = 2;\nxy = -1;\ntypetype = 7;\n}\n",
+      // Flags of the games given other words, which leave them unset.
+      "thing\n{\ntype = 7;\ncoop = true;\ncoop = 1;\ndm = TRUE;\nclass1 = yes;\nclass2 = true;\n}\n",
       // Lines that start with blanks, and blank lines.
       "thing\n{\n  type = 6;\n\n\tx = 7;\n   \n}\n",
   };
