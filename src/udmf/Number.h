@@ -62,6 +62,22 @@ class NumberScanner {
   bool exponentNegative_ = false;
 };
 
+namespace textmap {
+
+// The bits of a word's first `n` (at most 8) bytes.
+constexpr uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+// The first `n` (at most 8) of 8 readable bytes as one word, the first byte
+// lowest, as they are.
+inline uint64_t rawWord(const void* bytes, std::size_t n) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);  // one load
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word & lowBytes(n);
+}
+
+}  // namespace textmap
+
 // The value of `k` (1 to 9) decimal digits at p, with 8 readable bytes after
 // the first: eight digits at a time, as one word (the first digit in its
 // lowest byte), by three multiplications; no branch on how many there are.
@@ -69,9 +85,7 @@ inline uint32_t decimalDigits(const unsigned char* p, unsigned k) {
   const uint64_t high = k == 9 ? static_cast<uint64_t>(*p - '0') * 100000000 : 0;
   p += k == 9;
   k -= k == 9;
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  uint64_t v = textmap::rawWord(p, 8);
   // A borrow of the bytes after the digits runs only into later bytes,
   // which the shift drops; the digits move up, zeros before them.
   v = (v - 0x3030303030303030u) << (8 * (8 - k));

@@ -1,7 +1,6 @@
 #include "udmf/ThingReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -64,11 +63,8 @@ static_assert(kThingKeys.perfect);
 // letters aside, proven so by them: only the letters' case may differ, so a
 // byte that merely folds onto a name's digit is none of it.
 [[gnu::always_inline]] inline ThingKey provenThingKey(const char* bytes, std::size_t n) {
-  uint64_t raw;
-  std::memcpy(&raw, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap64(raw);
-  raw &= n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-  const uint64_t folded = raw | (0x2020202020202020u & (n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1));
+  const uint64_t raw = textmap::rawWord(bytes, n);
+  const uint64_t folded = raw | (0x2020202020202020u & textmap::lowBytes(n));
   const unsigned slot = ThingKeyTable::slotOf(folded);
   return (raw | kThingKeys.caseBits[slot]) == kThingKeys.name[slot] ? kThingKeys.key[slot] : ThingKey::None;
 }

@@ -108,11 +108,7 @@ inline std::size_t runLength(const unsigned char* p, unsigned char cls) {
 // for comparing with names of letters: only the case of a letter maps a
 // byte onto a letter; digits and "_" stay what they are.
 inline uint64_t foldedWord(const char* bytes, std::size_t n) {
-  uint64_t word;
-  std::memcpy(&word, bytes, 8);  // one load
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  const uint64_t mask = n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-  return (word | 0x2020202020202020u) & mask;
+  return (rawWord(bytes, 8) | 0x2020202020202020u) & lowBytes(n);
 }
 
 // Which of the 16 bytes at p are identifier bytes, which are bytes of the
