@@ -43,8 +43,10 @@ inline std::string lower(std::string s) {
   return s;
 }
 
-inline bool isIdentifier(const std::string& w) {
-  if (w.empty() || !(isLetter(w[0]) || w[0] == '_')) return false;
+// A key or a block name: bytes of [A-Za-z0-9_], a digit first too (editors
+// write their own flags as `1 = true;`).
+inline bool isKeyWord(const std::string& w) {
+  if (w.empty()) return false;
   for (char c : w) {
     if (!(isLetter(c) || isDigit(c) || c == '_')) return false;
   }
@@ -225,7 +227,7 @@ inline Result read(const std::string& lump, bool cutShort) {
     return false;
   };
   auto next = [&]() -> const Tok& { return toks[at < toks.size() - 1 ? at++ : at]; };
-  auto isName = [](const Tok& t) { return t.kind == Word && isIdentifier(t.text); };
+  auto isName = [](const Tok& t) { return t.kind == Word && isKeyWord(t.text); };
 
   Thing thing;
   bool hasType = false;

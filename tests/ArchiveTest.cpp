@@ -124,7 +124,7 @@ TEST_P(ArchiveTest, TheEntryThatHoldsTheLevel) {
            .entry("_.wad", levelWad("MAP09", 3003))
            .build(),
        "Reading A.wad\n\n", 3001},
-      {"a NAME of more than 8 bytes is no map WAD",
+      {"a maps/ level is named by its whole NAME",
        ZipBuilder().entry("maps/MAP01LONG.wad", levelWad("MAP01", 3001)).build(), "", 0},
       {"nor one in a folder below maps/",
        ZipBuilder().entry("maps/x/MAP01.wad", levelWad("MAP01", 3001)).entry("x/MAP01.wad", levelWad("MAP01", 3001)).build(),
@@ -143,6 +143,61 @@ TEST_P(ArchiveTest, TheEntryThatHoldsTheLevel) {
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_NE(readFile(dir / "thingdat.txt").find("   " + std::to_string(c.type) + "      7"), std::string::npos)
         << c.what;
+  }
+}
+
+// The engines play maps/NAME.wad levels of up to 64 bytes by their whole
+// name; the level argument is cut to 8 bytes only for the root WADs.
+TEST_P(ArchiveTest, ALevelNamedLongerThanALump) {
+  const std::string longest(64, 'l');
+  const std::string archive = ZipBuilder()
+                                  .entry("maps/frostbite.wad", levelWad("MAP01", 3004))
+                                  .entry("maps/" + longest + ".wad", levelWad("MAP01", 3004))
+                                  .entry("maps/" + longest + "x.wad", levelWad("MAP01", 3004))
+                                  .entry("a.wad", levelWad("FROSTBIT", 3001))
+                                  .build();
+  struct Case {
+    std::string argument;
+    std::string entry;  // the entry read; empty: not found
+    std::string level;  // the level's name in its file names
+    int16_t type;
+  } cases[] = {
+      {"frostbite", "maps/frostbite.wad", "FROSTBITE", 3004},
+      {"FrostBite", "maps/frostbite.wad", "FROSTBITE", 3004},
+      {longest, "maps/" + longest + ".wad", upperCased(longest), 3004},
+      {"frostbit", "a.wad", "FROSTBIT", 3001},     // the first 8 bytes name no maps/ level
+      {"frostbites", "a.wad", "FROSTBIT", 3001},   // nor does a longer name: cut for the root WADs
+      {longest + "x", "", "", 0},                  // 65 bytes: no maps/ level
+  };
+  writeFile(dir / "mod.pk3", archive);
+  for (const Case& c : cases) {
+    TempDir here;
+    std::filesystem::copy_file(dir / "mod.pk3", here / "mod.pk3");
+    RunResult result = runProgram(GetParam().path(), {"mod.pk3", c.argument}, here.path());
+    if (c.entry.empty()) {
+      EXPECT_EQ(result.console, kOpened + "Entry LLLLLLLL not found\n\n") << c.argument;
+      EXPECT_EQ(result.status, 1);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << c.argument << result.console;
+    EXPECT_NE(result.console.find("Reading " + c.entry + "\n\nLevel Address Found\n"), std::string::npos) << c.argument;
+    EXPECT_NE(result.console.find("Writing data to " + c.level + ".txt\nWriting data to " + c.level + ".sum\n"),
+              std::string::npos)
+        << c.argument;
+    EXPECT_NE(readFile(here / (c.level + ".txt")).find(upperCased(c.argument)), std::string::npos) << c.argument;
+    EXPECT_NE(readFile(here / "thingdat.txt").find("   " + std::to_string(c.type) + "      7"), std::string::npos);
+  }
+  RunResult all = runOn(archive, "/A");
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(linesStarting(all.console, {"Level "}),
+            (std::vector<std::string>{"Level FROSTBITE", "Level " + upperCased(longest), "Level FROSTBIT"}));
+  const std::string csv = readFile(dir / "all-levels.csv");
+  EXPECT_NE(csv.find("\nFROSTBITE,"), std::string::npos);
+  EXPECT_NE(csv.find("\n" + upperCased(longest) + ","), std::string::npos);
+  EXPECT_NE(readFile(dir / "all-levels.sum").find("FROSTBITE"), std::string::npos);
+  for (const std::string& level : {std::string("FROSTBITE"), upperCased(longest), std::string("FROSTBIT")}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / (level + ".txt"))) << level;
+    EXPECT_TRUE(std::filesystem::exists(dir / (level + ".sum"))) << level;
   }
 }
 
@@ -165,14 +220,16 @@ TEST_P(ArchiveTest, AllLevelsInTheirOrderAndTheListing) {
   RunResult all = runOn(archive, "/A");
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(linesStarting(all.console, {"Level ", "Reading "}),
-            (std::vector<std::string>{"Level MAP01", "Reading maps/MAP01.wad", "Level map02", "Reading maps/map02.wad",
+            (std::vector<std::string>{"Level MAP01", "Reading maps/MAP01.wad", "Level MAP02", "Reading maps/map02.wad",
                                       "Level MAP09", "Reading a.wad", "Level E1M1", "Reading z.wad", "Level e1m2",
                                       "Reading z.wad"}));
   const std::string csv = readFile(dir / "all-levels.csv");
-  for (const char* level : {"\nMAP01,", "\nmap02,", "\nMAP09,", "\nE1M1,", "\ne1m2,"}) {
+  // A maps/ level is named as the engines name it, upper-cased; a WAD's as stored.
+  for (const char* level : {"\nMAP01,", "\nMAP02,", "\nMAP09,", "\nE1M1,", "\ne1m2,"}) {
     EXPECT_NE(csv.find(level), std::string::npos) << level;
   }
-  EXPECT_LT(csv.find("\nmap02,"), csv.find("\nE1M1,"));
+  EXPECT_LT(csv.find("\nMAP02,"), csv.find("\nE1M1,"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAP02.txt"));
 
   RunResult listing = runOn(archive, "/L");
   EXPECT_EQ(listing.console, kOpened + "z.wad\nmaps/\nmaps/map02.wad\nmaps/MAP01.wad\nmaps/notes.wad\na.wad\n");

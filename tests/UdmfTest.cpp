@@ -218,7 +218,7 @@ TEST(ThingReader, ErrorsTheirLinesAndReasons) {
       {"a missing ;", "thing { type = 1 x = 0; }", 1, "expected ; after the value"},
       {"a missing =", "thing { type 1; }", 1, "expected = after the key"},
       {"nested blocks", "thing { type = 1;\n inner { } }", 2, "blocks do not nest"},
-      {"a key that is no identifier", "thing { 9x = 1; }", 1, "expected a key or }"},
+      {"a key that is no word of a key", "thing { 9-x = 1; }", 1, "expected a key or }"},
       {"a value that is a brace", "a =\n{", 2, "expected a value after ="},
       {"a stray }", "x = 1;\n}", 2, "expected a key or a block name"},
       {"a stray ;", ";", 1, "expected a key or a block name"},
@@ -240,7 +240,7 @@ TEST(ThingReader, ErrorsTheirLinesAndReasons) {
       {"a long float out of range", "thing { type = 1; y = " + std::string(80, '9') + ".0; }", 1, kRange},
       // Lines as editors write them, one assignment each.
       {"a key with a dot", "thing\n{\ntype = 1;\nty.pe = 1;\n}\n", 4, "expected a key or }"},
-      {"a key starting with a digit", "thing\n{\n1type = 1;\n}\n", 3, "expected a key or }"},
+      {"a key with a minus", "thing\n{\n1-type = 1;\n}\n", 3, "expected a key or }"},
       {"a key byte that folds onto a digit", "thing\n{\ntype = 1;\nskill\x11 = true;\n}\n", 4, "expected a key or }"},
       {"no value", "thing\n{\ntype = 1;\nx = 1 ;\ny = ;\n}\n", 5, "expected a value after ="},
       {"a flag not a boolean", "thing\r\n{\r\ntype = 1;\r\nambush = 1;\r\n}\r\n", 4, kFlag},
@@ -333,6 +333,8 @@ TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
       "thing\n{\ntype = 7;\ncoop = true;\ncoop = 1;\ndm = TRUE;\nclass1 = yes;\nclass2 = true;\n}\n",
       // Lines that start with blanks, and blank lines.
       "thing\n{\n  type = 6;\n\n\tx = 7;\n   \n}\n",
+      // A map editor's own flags, keys that start with a digit; a block name too.
+      "thing\n{\ntype = 8;\n1 = true;\n4 = true;\n2type = 0x10;\nskill4 = true;\n}\n3d\n{\n1 = 1;\n}\n",
   };
   for (const std::string& text : cases) {
     std::string oneLine = text;
@@ -523,6 +525,21 @@ TEST_P(UdmfTest, AnEmptyTextmapHasNoThings) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), 0);
   EXPECT_NE(readFile(dir / "MAP01.txt").find("No Unknowns Found"), std::string::npos);
+}
+
+// Map editors write their own flags as keys of digits; the engines read
+// them as unknown keys, and so does each program, in both modes.
+TEST_P(UdmfTest, AnEditorsOwnFlagsAreUnknownKeys) {
+  const std::string text =
+      "namespace = \"zdoom\";\nthing // 0\n{\ntype = 3004;\nskill3 = true;\nsingle = true;\n1 = true;\n"
+      "4 = true;\n}\n";
+  writeFile(dir / "level.wad", WadBuilder().lump("MAP01").lump("TEXTMAP", text).lump("ENDMAP").build());
+  RunResult one = run({"level.wad", "map01"});
+  EXPECT_EQ(one.status, 0) << one.console;
+  EXPECT_EQ(listedThings(readFile(dir / "thingdat.txt")), 1);
+  EXPECT_NE(readFile(dir / "MAP01.txt").find("Zombieman"), std::string::npos);
+  RunResult all = run({"level.wad", "/A"});
+  EXPECT_EQ(all.status, 0) << all.console;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, UdmfTest, ::testing::ValuesIn(kPrograms), programName);

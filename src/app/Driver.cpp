@@ -41,8 +41,9 @@ int writeFailed(RunContext& run, const std::string& fileName) {
 }
 
 // The names a level goes by: the level argument (whole, as the summary line
-// shows it), the same with the game as the headings show it, the stored
-// level name (its first 8 characters, for messages), and its two file names.
+// shows it), the same with the game as the headings show it, the level's
+// name (its stored name, or a PK3's maps/ level's whole name, for messages),
+// and its two file names.
 struct LevelNames {
   std::string argument;
   std::string heading;
@@ -228,16 +229,16 @@ int loadValues(RunContext& run) {
 }
 
 int analyseLevel(RunContext& run, const std::string& levelArgument) {
-  LevelNames names = levelNames(levelArgument, levelArgument.substr(0, 8), run.game);
-  FoundLevel found = findLevel(run.input, names.stored);
+  FoundLevel found = findLevel(run.input, levelArgument);
   if (!found.error.empty()) {
     consoleText(run.console, found.error);
     return kStatusFailed;
   }
   if (!found.wad) {
-    consolePrint(run.console, "Entry %s not found\n\n", names.stored.c_str());
+    consolePrint(run.console, "Entry %s not found\n\n", levelArgument.substr(0, kLumpNameChars).c_str());
     return kStatusFailed;
   }
+  LevelNames names = levelNames(levelArgument, found.name, run.game);
   if (!found.entryName.empty()) consoleText(run.console, "Reading " + found.entryName + "\n\n");
   consoleLine(run.console, "Level Address Found");
   if (!found.lumps) {

@@ -15,11 +15,12 @@ bool isWadName(std::string_view name) {
   return name.size() >= 4 && equalsUpperCased(name.substr(name.size() - 4), ".WAD");
 }
 
-// NAME of an entry maps/NAME.wad (NAME at most 8 bytes), or none.
+// NAME of an entry maps/NAME.wad (NAME of 1 to 64 bytes), or none. The
+// engines play levels named longer than a lump's 8 bytes.
 std::optional<std::string_view> mapWadLevel(std::string_view name) {
-  if (name.size() < 9 || !equalsUpperCased(name.substr(0, 5), "MAPS/") || !isWadName(name)) return std::nullopt;
+  if (name.size() < 10 || !equalsUpperCased(name.substr(0, 5), "MAPS/") || !isWadName(name)) return std::nullopt;
   const std::string_view level = name.substr(5, name.size() - 9);
-  if (level.size() > kLumpNameChars || level.find('/') != std::string_view::npos) return std::nullopt;
+  if (level.size() > kMaxMapWadName || level.find('/') != std::string_view::npos) return std::nullopt;
   return level;
 }
 
@@ -116,7 +117,7 @@ void listArchive(Input& input, std::FILE* console) {
   std::fwrite(lines.data(), 1, lines.size(), console);
 }
 
-FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
+FoundLevel findArchiveLevel(Input& input, std::string_view levelArgument) {
   Archive& archive = *input.archive;
   FoundLevel found;
   auto use = [&](EntryWad& opened, const ZipEntry& entry) {
@@ -125,8 +126,9 @@ FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
     found.wad = &archive.openWad;
     found.entryName = entry.name;
   };
+  // A maps/ entry by the whole argument; the root WADs' lumps by its first 8 bytes.
   for (const ZipEntry& entry : archive.mapWads) {
-    if (!equalsUpperCased(*mapWadLevel(entry.name), storedLevelName)) continue;
+    if (!equalsUpperCased(*mapWadLevel(entry.name), levelArgument)) continue;
     EntryWad opened = openEntryWad(input, entry);
     if (!opened.error.empty()) {
       found.error = opened.error;
@@ -134,9 +136,11 @@ FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
     }
     if (opened.isWad && mapWadLumps(opened.wad, found.lumps)) {
       use(opened, entry);
+      found.name = upperCased(*mapWadLevel(entry.name));
       return found;
     }
   }
+  const std::string_view storedLevelName = levelArgument.substr(0, kLumpNameChars);
   // Each root WAD as a WAD file is searched; one that cannot be read might
   // hold the level, so the search ends there.
   for (const ZipEntry& entry : archive.rootEntries) {
@@ -151,6 +155,7 @@ FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName) {
     if (findLevelMarker(walk, storedLevelName)) {
       found.lumps = findLevelLumps(walk, MarkerRule::Named);
       use(opened, entry);
+      found.name = storedLevelName;
       return found;
     }
   }
@@ -162,7 +167,8 @@ int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput
   for (const ZipEntry& entry : archive.mapWads) {
     EntryWad opened = openEntryWad(input, entry);
     LevelInInput level;
-    level.name = *mapWadLevel(entry.name);
+    const std::string name = upperCased(*mapWadLevel(entry.name));  // as the engines name it
+    level.name = name;
     level.entryName = entry.name;
     if (!opened.error.empty()) {
       level.error = opened.error;  // still a level, which is skipped

@@ -15,6 +15,9 @@
 
 namespace veskar {
 
+// The longest NAME of a level maps/NAME.wad.
+constexpr std::size_t kMaxMapWadName = 64;
+
 struct Archive {
   ByteReader file;
   CentralDirectory directory;
@@ -33,7 +36,7 @@ std::string readArchive(Input& input);
 int forEachWadLevel(Wad& wad, std::string_view entryName, const std::function<int(const LevelInInput&)>& visit);
 
 void listArchive(Input& input, std::FILE* console);
-FoundLevel findArchiveLevel(Input& input, std::string_view storedLevelName);
+FoundLevel findArchiveLevel(Input& input, std::string_view levelArgument);
 int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
 // The patches and title lumps of one WAD, as readSideLumps visits them.
 void readWadSideLumps(Wad& wad, const SideLumps& visit, PatchesRead& read);

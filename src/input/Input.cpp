@@ -31,11 +31,12 @@ void listInput(Input& input, std::FILE* console) {
   listLumpNames(walk, console);
 }
 
-FoundLevel findLevel(Input& input, std::string_view storedLevelName) {
-  if (input.archive) return findArchiveLevel(input, storedLevelName);
+FoundLevel findLevel(Input& input, std::string_view levelArgument) {
+  if (input.archive) return findArchiveLevel(input, levelArgument);
   FoundLevel found;
   DirectoryWalk walk(input.wad.reader, input.wad.header);
-  if (findLevelMarker(walk, storedLevelName)) {
+  found.name = levelArgument.substr(0, kLumpNameChars);
+  if (findLevelMarker(walk, found.name)) {
     found.wad = &input.wad;
     found.lumps = findLevelLumps(walk, MarkerRule::Named);
   }

@@ -46,14 +46,16 @@ std::string readInput(Input& input);
 // "/L": one console line per lump of a WAD file, per entry of an archive.
 void listInput(Input& input, std::FILE* console);
 
-// One level, looked up by its stored name.
+// One level, looked up by the level argument (upper-cased): an archive's
+// maps/NAME.wad by its whole NAME, a WAD's marker by its first 8 bytes.
 struct FoundLevel {
+  std::string name;                 // the level's name, as its files and headings show it
   Wad* wad = nullptr;               // the WAD that holds it; null: not found
   std::optional<LevelLumps> lumps;  // none: no THINGS lump in its window
   std::string entryName;            // the archive entry it is read from
   std::string error;                // an entry that cannot be read: the message
 };
-FoundLevel findLevel(Input& input, std::string_view storedLevelName);
+FoundLevel findLevel(Input& input, std::string_view levelArgument);
 
 // A level as the all-levels run finds it, or an archive's WAD in the place
 // of its levels that cannot be read.

@@ -15,8 +15,11 @@
 
 namespace veskar {
 
+// The longest name of a level: a PK3's maps/NAME.wad.
+constexpr std::size_t kMaxLevelName = 64;
+
 struct LevelRow {
-  char name[8] = {};  // as stored, up to 8 bytes
+  char name[kMaxLevelName] = {};  // as stored, or a PK3's maps/ level's whole name
   uint8_t nameLength = 0;
   const char* format = "doom";  // "doom", "hexen" or "udmf"
   const char* game = "single";  // the game counted, as the CSV names it

@@ -22,6 +22,8 @@ constexpr double kLegendY = 14, kMarksY = 30, kMoreMarksY = 46, kAxisTitleY = 66
 // How much of a title the axis shows beside the level's name; the tooltip
 // has it whole.
 constexpr std::size_t kShownTitle = 18;
+// The same for a level's name: a PK3's maps/ level may have 64 bytes.
+constexpr std::size_t kShownName = 12;
 constexpr double kBarWidth = 7, kGroupGap = 9;
 // The value of a cut bar stands on its group's row above the plot, so that
 // the values of one level's bars never meet.
@@ -151,6 +153,11 @@ void writeLegend(std::string& svg, const Marks& marks, double kLeft) {
 // The name beside a level's bars, and its title in short.
 std::string axisLabel(const LevelRow& row) {
   std::string label(row.levelName());
+  if (label.size() > kShownName) {
+    std::size_t cut = kShownName - 1;
+    while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    label = label.substr(0, cut) + "...";
+  }
   const std::string_view title = row.levelTitle();
   if (title.empty()) return label;
   std::string shown(title.substr(0, kShownTitle));

@@ -285,7 +285,7 @@ bool TextmapReader::readBlock(bool isThing) {
     if (tokens_.closeBrace(closeLine)) return closeBlock(isThing, closeLine);
     tokens_.next(key_);
     if (key_.kind == TokenKind::CloseBrace) return closeBlock(isThing, key_.line);
-    if (key_.kind != TokenKind::Word || !key_.identifier) return unexpected(key_, kEnds, "expected a key or }");
+    if (key_.kind != TokenKind::Word || !key_.keyWord) return unexpected(key_, kEnds, "expected a key or }");
     const ThingKey key = isThing ? thingKeyOf(key_.shortText()) : ThingKey::None;
     tokens_.next(punct_);
     if (punct_.kind != TokenKind::Equals) {
@@ -315,7 +315,7 @@ void TextmapReader::readAll() {
     }
     tokens_.next(key_);
     if (key_.kind == TokenKind::End) return;
-    if (key_.kind != TokenKind::Word || !key_.identifier) {
+    if (key_.kind != TokenKind::Word || !key_.keyWord) {
       unexpected(key_, "", "expected a key or a block name");
       return;
     }

@@ -140,7 +140,7 @@ void Tokenizer::readWord(Token& token, bool scanNumber) {
   token.length = 0;
   if (scanNumber) token.number.reset();
   // The byte classes of the whole word ANDed together: its identifier bit
-  // survives only when every byte may stand in an identifier.
+  // survives only when every byte may stand in a key.
   unsigned char all = kIdentifierByte;
   auto take = [&](const unsigned char* bytes, std::size_t n) {
     if (token.length < Token::kHead) {
@@ -171,7 +171,7 @@ void Tokenizer::readWord(Token& token, bool scanNumber) {
     all = 0;
     ++pos_;
   }
-  token.identifier = (all & kIdentifierByte) && !isDigit(static_cast<unsigned char>(token.head[0]));
+  token.keyWord = (all & kIdentifierByte) != 0;
 }
 
 void Tokenizer::next(Token& token, bool scanNumber) {

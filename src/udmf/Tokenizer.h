@@ -164,7 +164,9 @@ struct Token {
   static constexpr std::size_t kHead = 16;
   char head[kHead] = {};
   uint64_t length = 0;
-  bool identifier = false;  // every byte an identifier byte, the first no digit
+  // Every byte one of [A-Za-z0-9_]: a key or a block name (a digit first
+  // too: editors write their own flags as `1 = true;`).
+  bool keyWord = false;
   // Fed with every byte of the word when the caller asked for its number.
   NumberScanner number;
 
@@ -344,7 +346,7 @@ inline bool Tokenizer::blockOpening(std::string_view& name) {
   line_ += skipSpaceRun(p);
   pos_ = static_cast<std::size_t>(p - buffer);
   const auto length = static_cast<unsigned>(__builtin_ctz(~classifyCommon16(p).identifier));
-  if (length == 0 || length == 16 || isDigit(*p)) return false;
+  if (length == 0 || length == 16) return false;
   const unsigned char* q = p + length;
   while (*q == ' ' || *q == '\t') ++q;
   if (q[0] == '/' && q[1] == '/') {
@@ -379,7 +381,7 @@ inline bool Tokenizer::oneLineAssignment(const unsigned char* p, uint32_t line, 
   // Before the ";" only the three bytes of " = " are no word bytes. The
   // tests are taken one after the other: each is a compare and a branch
   // the processor predicts.
-  if (!(masks.lineFeed != 0 && p[last] == ';' && last > keyLength + 3 && keyLength > 0 && !isDigit(*p) &&
+  if (!(masks.lineFeed != 0 && p[last] == ';' && last > keyLength + 3 && keyLength > 0 &&
         (equals & 0xFFFFFF) == 0x203D20 && (~masks.word & ((1u << last) - 1)) == (7u << keyLength))) {
     return false;
   }
@@ -398,10 +400,10 @@ inline bool Tokenizer::anyPlainAssignment(PlainAssignment& assignment, const uns
   auto skipBlanks = [&] {
     while (*p == ' ' || *p == '\t') ++p;
   };
-  // The key: identifier bytes, the first no digit.
+  // The key: identifier bytes.
   const unsigned char* key = p;
   p += runLength(p, kIdentifierByte);
-  if (p == key || isDigit(*key)) return false;
+  if (p == key) return false;
   const unsigned char* keyEnd = p;
   skipBlanks();
   if (*p != '=') return false;
