@@ -27,8 +27,8 @@ std::string titleOf(const std::string& level, const std::vector<Lump>& lumps, co
                     bool hexenForm = false) {
   LevelTitles titles(hexenForm);
   for (const Lump& lump : lumps) {
-    veskar::ByteReader reader = memoryWad(lump.text);
-    titles.read(lump.kind, reader, lump.text.size());
+    veskar::TextLump text{memoryWad(lump.text), lump.text.size(), "#" + std::to_string(&lump - lumps.data()), "LUMP"};
+    titles.read(lump.kind, text);
   }
   PatchStrings strings;
   veskar::ThingTable table = veskar::ThingTable::standard();
@@ -131,6 +131,47 @@ TEST(Titles, TheTextAsTheEnginesWriteIt) {
   EXPECT_EQ(titleOf("MAP01", {}, "[STRINGS]\nHUSTR_1 = MAP01: Long \\\n  Name\n\nHUSTR_2 = X\n"), "Long Name");
 }
 
+// LANGUAGE's strings, for the titles that MAPINFO looks up.
+TEST(Titles, TheStringsOfLanguageLumps) {
+  const Lump lookup{InfoKind::Mapinfo, "map MAP01 lookup \"HUSTR_1\"\nmap MAP02 \"$T2\""};
+  struct Case {
+    const char* what;
+    std::vector<Lump> lumps;
+    std::string title01, title02;
+    bool hexen = false;
+  } cases[] = {
+      {"an English and default section", {lookup, {InfoKind::Language, "[enu default]\nHUSTR_1 = \"Hangar\";\nT2 = \"Two\";"}},
+       "Hangar", "Two"},
+      {"English before default, in any order",
+       {lookup, {InfoKind::Language, "[en]\nhustr_1 = \"English\";\n[default]\nHUSTR_1 = \"Default\";\nT2 = \"D2\";"}},
+       "English", "D2"},
+      {"the last entry of its kind wins, across lumps",
+       {lookup, {InfoKind::Language, "[enu]\nHUSTR_1 = \"First\";"}, {InfoKind::Language, "[ENU]\nHUSTR_1 = \"Second\";"}},
+       "Second", ""},
+      {"other languages are not read",
+       {lookup, {InfoKind::Language, "[fra]\nHUSTR_1 = \"Hangar FR\";\n[deu default]\nT2 = \"Zwei\";"}}, "", "Zwei"},
+      {"joined strings, escapes, comments",
+       {lookup, {InfoKind::Language, "// c\n[enu]\nHUSTR_1 = \"MAP01: \\\"Big\\\" \" /* c */ \"Room\";\nT2 = \"Top\\nBottom\";"}},
+       "\"Big\" Room", "Top"},
+      {"$ifgame for the program's game",
+       {lookup,
+        {InfoKind::Language,
+         "[enu]\n$ifgame(heretic) HUSTR_1 = \"H\";\n$IfGame(Doom) HUSTR_1 = \"D\";\n$ifgame(heretic) HUSTR_1 = \"H\";\n"
+         "$ifgame(hexen) T2 = \"X\";"}},
+       "D", ""},
+      {"$ifgame(hexen) for veskarhx",
+       {lookup, {InfoKind::Language, "[enu]\n$ifgame(doom) HUSTR_1 = \"D\";\n$ifgame(hexen) T2 = \"X\";"}}, "", "X", true},
+      {"a broken entry is passed over",
+       {lookup, {InfoKind::Language, "[enu]\nHUSTR_1 = Hangar;\nT2 = \"Two\";\nHUSTR_1 = \"unterminated"}}, "", "Two"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(titleOf("MAP01", c.lumps, "", c.hexen), c.title01) << c.what;
+    EXPECT_EQ(titleOf("MAP02", c.lumps, "", c.hexen), c.title02) << c.what;
+  }
+  // A patch's string comes before LANGUAGE's.
+  EXPECT_EQ(titleOf("MAP01", {lookup, {InfoKind::Language, "[enu]\nHUSTR_1 = \"Language\";"}}, kStrings), "Entryway");
+}
+
 TEST(Titles, BrokenLumpsAreNeverAnError) {
   const std::string cases[] = {
       "MAP MAP01 { levelname = \"unterminated",
@@ -143,7 +184,7 @@ TEST(Titles, BrokenLumpsAreNeverAnError) {
       std::string("\0\xff{\"\\", 5),
   };
   for (const std::string& text : cases) {
-    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Mapinfo}) {
+    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Mapinfo, InfoKind::Language}) {
       const std::string title = titleOf("MAP01", {{kind, text}}, kStrings);
       EXPECT_TRUE(title == "Entryway" || title == "after stray braces" || title == "unterminated") << text;
     }
@@ -195,6 +236,76 @@ TEST(Titles, FromTheLumpsOfAWadAndTheFilesOfAnArchive) {
   EXPECT_EQ(runProgram(veskarPath(), {"t.pk3", "/A"}, dir.path()).status, 0);
   EXPECT_EQ(csvTitles(dir), (std::vector<std::string>{"Looked Up", "From the root WAD"}));
 }
+
+class TitlesRun : public ProgramTest {
+ protected:
+  WadBuilder& level(WadBuilder& wad, const std::string& name) const {
+    return wad.lump(name).lump("THINGS", thing(0, 0, 0, 3004, 7)).behaviorIf(hexen());
+  }
+  std::string levelWad(const std::string& name) const {
+    WadBuilder wad;
+    return level(wad, name).build();
+  }
+  // The titles of an all-levels run on the input.
+  std::vector<std::string> titlesOf(const std::string& name, const std::string& input) {
+    writeFile(dir / name, input);
+    const RunResult result = run({name, "/A"});
+    EXPECT_EQ(result.status, 0) << result.console;
+    return csvTitles(dir);
+  }
+};
+
+// Each source of a title, read by each program in an all-levels run, so that
+// a reader that the run does not wire up fails here.
+TEST_P(TitlesRun, EachSourceInBothPrograms) {
+  struct Case {
+    const char* what;
+    const char* lump;
+    std::string text;
+    std::string title;  // veskar's
+    std::string hexenTitle;
+  } cases[] = {
+      {"UMAPINFO", "UMAPINFO", "MAP MAP01 { levelname = \"U\" }", "U", "U"},
+      {"ZMAPINFO", "ZMAPINFO", "map MAP01 \"Z\"", "Z", "Z"},
+      {"MAPINFO", "MAPINFO", "map MAP01 \"M\"", "M", "M"},
+      // veskar reads the ZDoom family's MAPINFO, where ";" is no comment.
+      {"Hexen's MAPINFO", "MAPINFO", "; map MAP01 \"commented out\"\nmap 1 \"WINNOWING HALL\" ; a comment\n",
+       "commented out", "WINNOWING HALL"},
+      {"LANGUAGE", "LANGUAGE", "[enu default]\nHUSTR_1 = \"L\";\n$ifgame(hexen) HUSTR_1 = \"LX\";", "L", "LX"},
+      {"an include", "MAPINFO", "include \"MOREINFO\"", "More", "More"},
+  };
+  for (const Case& c : cases) {
+    WadBuilder wad;
+    level(wad, "MAP01").lump(c.lump, c.text);
+    if (std::string(c.lump) == "LANGUAGE") wad.lump("MAPINFO", "map MAP01 lookup \"HUSTR_1\"");
+    wad.lump("MOREINFO", "map MAP01 \"Not the last\"").lump("MOREINFO", "map MAP01 \"More\"");
+    EXPECT_EQ(titlesOf("t.wad", wad.build()), (std::vector<std::string>{hexen() ? c.hexenTitle : c.title})) << c.what;
+  }
+}
+
+// MAPINFO split into included files, as a large mod writes it, with its
+// strings in LANGUAGE files: an include by its full name, by a lump's name,
+// an include loop, a path that names nothing.
+TEST_P(TitlesRun, IncludedMapinfoAndLanguageInAnArchive) {
+  const std::string archive =
+      ZipBuilder()
+          .entry("maps/map01.wad", levelWad("MAP01"))
+          .entry("maps/MAP02.wad", levelWad("MAP02"))
+          .entry("maps/MAP03.wad", levelWad("MAP03"))
+          .entry("maps/MAP04.wad", levelWad("MAP04"))
+          .entry("MAPINFO.txt", "include \"/MapInfo/Episodes.txt\"\nmap MAP04 \"After the includes\"\n")
+          .entry("mapinfo/episodes.txt",
+                 "map MAP01 lookup \"HUSTR_1\"\ninclude \"mapinfo.txt\"\ninclude \"missing.txt\"\n"
+                 "include \"NOTHING\"\nmap MAP02 \"$T2\"\ninclude \"MAPDEFS\"\nmap MAP04 \"Overridden\"\n")
+          .entry("res.wad", WadBuilder().lump("MAPDEFS", "map MAP03 \"From a lump\"").build())
+          .entry("language.def", "[default]\nHUSTR_1 = \"Default\";\nT2 = \"Two\";\n")
+          .entry("language.enu", "[enu default]\nHUSTR_1 = \"Hangar\";\n")
+          .build();
+  EXPECT_EQ(titlesOf("mod.pk3", archive),
+            (std::vector<std::string>{"Hangar", "Two", "From a lump", "After the includes"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TitlesRun, ::testing::ValuesIn(kPrograms), programName);
 
 // Debian's Freedoom WADs, where installed: each level's title is its
 // patch's string for it, read here by a pattern of the test's own.

@@ -200,7 +200,7 @@ int readPatches(RunContext& run) {
     };
   }
   if (run.allLevels) {
-    visit.info = [&](InfoKind kind, ByteReader& in, uint64_t size) { run.titles.read(kind, in, size); };
+    visit.info = [&](InfoKind kind, TextLump& lump) { run.titles.read(kind, lump); };
   }
   if (!visit.patch && !visit.info) return kStatusDone;
   const PatchesRead read = readSideLumps(run.input, visit);
@@ -398,6 +398,9 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   }
   if (isMode(levelArgument, 'A')) {
     run->allLevels = true;
+    Input& input = run->input;
+    run->titles = LevelTitles(format == MapFormat::Hexen,
+                              [&input](std::string_view path) { return openIncluded(input, path); });
     return analyseAllLevels(*run);
   }
   return analyseLevel(*run, levelArgument);

@@ -26,10 +26,21 @@ std::optional<std::string_view> mapWadLevel(std::string_view name) {
 
 bool isRootWad(std::string_view name) { return name.find('/') == std::string_view::npos && isWadName(name); }
 
-// UMAPINFO, zmapinfo.txt, MAPINFO.lmp: a root entry named so up to its first ".".
+
+// UMAPINFO, zmapinfo.txt, MAPINFO.lmp, language.enu: a root entry named so
+// up to its first ".".
 std::optional<InfoKind> rootInfoKind(std::string_view name) {
   if (name.find('/') != std::string_view::npos || isWadName(name)) return std::nullopt;
   return infoKindOf(upperCased(name));
+}
+
+std::string_view rootStem(std::string_view name) { return name.substr(0, name.find('.')); }
+
+// An entry's text; none when it cannot be read.
+std::optional<TextLump> entryText(const Archive& archive, const ZipEntry& entry) {
+  EntryData data = readEntry(archive.file, entry);
+  if (!data.error.empty()) return std::nullopt;
+  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
 }
 
 // DEHACKED, dehacked.txt, DEHACKED.deh: a root entry named DEHACKED up to its
@@ -92,10 +103,11 @@ std::string readArchive(Input& input) {
   for (ZipEntry entry; entries.next(entry);) {
     if (entry.isFolder()) continue;
     if (mapWadLevel(entry.name)) {
-      archive.mapWads.push_back(std::move(entry));
+      archive.mapWads.push_back(entry);
     } else if (isRootWad(entry.name) || isRootPatch(entry.name) || rootInfoKind(entry.name)) {
-      archive.rootEntries.push_back(std::move(entry));
+      archive.rootEntries.push_back(entry);
     }
+    archive.files.push_back(std::move(entry));
   }
   std::stable_sort(archive.mapWads.begin(), archive.mapWads.end(), byName);
   std::stable_sort(archive.rootEntries.begin(), archive.rootEntries.end(), byName);
@@ -202,8 +214,7 @@ PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit) {
   for (const ZipEntry& entry : archive.rootEntries) {
     const std::optional<InfoKind> kind = rootInfoKind(entry.name);
     if (!kind || !visit.info) continue;
-    EntryData data = readEntry(archive.file, entry);
-    if (data.error.empty()) visit.info(*kind, data.reader, entry.size);  // a title is simply absent
+    if (std::optional<TextLump> text = entryText(archive, entry)) visit.info(*kind, *text);  // else a title is simply absent
   }
   for (const ZipEntry& entry : archive.rootEntries) {
     if (isRootPatch(entry.name)) {
@@ -231,9 +242,39 @@ PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit) {
       }
       if (!opened.isWad) continue;
     }
-    readWadSideLumps(isOpen ? archive.openWad : opened.wad, visit, read);
+    readWadSideLumps(isOpen ? archive.openWad : opened.wad, entry.name, visit, read);
   }
   return read;
+}
+
+std::optional<TextLump> openArchiveIncluded(Input& input, std::string_view path) {
+  Archive& archive = *input.archive;
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  const std::string upper = upperCased(path);
+  const ZipEntry* named = nullptr;
+  for (const ZipEntry& entry : archive.files) {
+    if (equalsUpperCased(entry.name, upper)) named = &entry;
+  }
+  if (named) return entryText(archive, *named);
+  if (!isLumpPath(path)) return std::nullopt;
+  // The last of the root files named so up to their first ".", in the order
+  // of their names; then of the root WADs' lumps.
+  const ZipEntry* stem = nullptr;
+  for (const ZipEntry& entry : archive.files) {
+    if (!isRootWad(entry.name) && entry.name.find('/') == std::string::npos &&
+        equalsUpperCased(rootStem(entry.name), upper) && (!stem || !byName(entry, *stem))) {
+      stem = &entry;
+    }
+  }
+  std::optional<TextLump> found;
+  if (stem) found = entryText(archive, *stem);
+  for (const ZipEntry& entry : archive.rootEntries) {
+    if (!isRootWad(entry.name)) continue;
+    EntryWad opened = openEntryWad(input, entry);
+    if (!opened.isWad) continue;
+    if (std::optional<TextLump> lump = lastWadLump(opened.wad, entry.name, upper)) found = std::move(lump);
+  }
+  return found;
 }
 
 }  // namespace veskar

@@ -6,6 +6,7 @@
 // input/Input.h.
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ struct Archive {
   CentralDirectory directory;
   std::vector<ZipEntry> mapWads;      // maps/NAME.wad, in the order of their names
   std::vector<ZipEntry> rootEntries;  // the root's WADs and DEHACKED files, in the order of their names
+  std::vector<ZipEntry> files;        // every entry but the folders, in the directory's order (for includes)
   Wad openWad;                        // the WAD of the level a one-level run analyses
   const ZipEntry* openEntry = nullptr;  // its entry: its patches are read from it as it is
 };
@@ -38,8 +40,14 @@ int forEachWadLevel(Wad& wad, std::string_view entryName, const std::function<in
 void listArchive(Input& input, std::FILE* console);
 FoundLevel findArchiveLevel(Input& input, std::string_view levelArgument);
 int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
-// The patches and title lumps of one WAD, as readSideLumps visits them.
-void readWadSideLumps(Wad& wad, const SideLumps& visit, PatchesRead& read);
+// The patches and title lumps of one WAD (an archive's entry `wadName`, or
+// "" for a WAD file), as readSideLumps visits them.
+void readWadSideLumps(Wad& wad, std::string_view wadName, const SideLumps& visit, PatchesRead& read);
+// The last lump of a WAD named `upperName`.
+std::optional<TextLump> lastWadLump(Wad& wad, std::string_view wadName, std::string_view upperName);
+// A PATH that may name a lump: at most 8 bytes, no "." or "/".
+bool isLumpPath(std::string_view path);
+std::optional<TextLump> openArchiveIncluded(Input& input, std::string_view path);
 // Those inside the archive; `any` tells whether there was a patch.
 PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit);
 

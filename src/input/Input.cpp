@@ -2,6 +2,7 @@
 
 #include "input/Archive.h"
 #include "input/PatchFile.h"
+#include "io/Ascii.h"
 #include "io/Format.h"
 
 namespace veskar {
@@ -67,22 +68,49 @@ std::optional<InfoKind> wadInfoKind(const unsigned char* entry) {
   if (isNamed(entry, "UMAPINFO")) return InfoKind::Umapinfo;
   if (isNamed(entry, "ZMAPINFO")) return InfoKind::Zmapinfo;
   if (isNamed(entry, "MAPINFO")) return InfoKind::Mapinfo;
+  if (isNamed(entry, "LANGUAGE")) return InfoKind::Language;
   return std::nullopt;
 }
 
-void readWadSideLumps(Wad& wad, const SideLumps& visit, PatchesRead& read) {
+TextLump wadTextLump(const Wad& wad, std::string_view wadName, const unsigned char* entry, uint32_t index) {
+  const LumpEntry lump = entryLump(entry);
+  TextLump text{wad.reader.part(lump.filePosition, lump.size), lump.size, "", std::string(entryName(entry))};
+  text.identity = upperCased(wadName) + "#" + std::to_string(index);
+  return text;
+}
+
+void readWadSideLumps(Wad& wad, std::string_view wadName, const SideLumps& visit, PatchesRead& read) {
   DirectoryWalk walk(wad.reader, wad.header);
   for (; const unsigned char* entry = walk.entry(); walk.next()) {
-    const LumpEntry lump = entryLump(entry);
     if (visit.patch && isNamed(entry, "DEHACKED")) {
+      const LumpEntry lump = entryLump(entry);
       read.any = true;
       wad.reader.seek(lump.filePosition);
       visit.patch(wad.reader, lump.size);
     } else if (const std::optional<InfoKind> kind = visit.info ? wadInfoKind(entry) : std::nullopt) {
-      wad.reader.seek(lump.filePosition);
-      visit.info(*kind, wad.reader, lump.size);
+      TextLump text = wadTextLump(wad, wadName, entry, walk.index());
+      visit.info(*kind, text);
     }
   }
+}
+
+std::optional<TextLump> lastWadLump(Wad& wad, std::string_view wadName, std::string_view upperName) {
+  std::optional<TextLump> found;
+  DirectoryWalk walk(wad.reader, wad.header);
+  for (; const unsigned char* entry = walk.entry(); walk.next()) {
+    if (isNamed(entry, upperName)) found = wadTextLump(wad, wadName, entry, walk.index());
+  }
+  return found;
+}
+
+bool isLumpPath(std::string_view path) {
+  return !path.empty() && path.size() <= kLumpNameChars && path.find_first_of("./") == std::string_view::npos;
+}
+
+std::optional<TextLump> openIncluded(Input& input, std::string_view path) {
+  if (input.archive) return openArchiveIncluded(input, path);
+  if (!isLumpPath(path)) return std::nullopt;
+  return lastWadLump(input.wad, "", upperCased(path));
 }
 
 PatchesRead readSideLumps(Input& input, const SideLumps& visit) {
@@ -90,7 +118,7 @@ PatchesRead readSideLumps(Input& input, const SideLumps& visit) {
   if (input.archive) {
     read = readArchiveSideLumps(input, visit);
   } else {
-    readWadSideLumps(input.wad, visit, read);
+    readWadSideLumps(input.wad, "", visit, read);
   }
   if (!visit.patch || read.any || !read.error.empty()) return read;
   const std::optional<std::string> file = patchFileBeside(input.path);

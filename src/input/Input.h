@@ -14,6 +14,7 @@
 
 #include "io/ByteReader.h"
 #include "io/Files.h"
+#include "io/TextLump.h"
 #include "titles/Titles.h"
 #include "wad/Wad.h"
 
@@ -72,16 +73,17 @@ struct LevelInInput {
 int forEachLevel(Input& input, const std::function<int(const LevelInInput&)>& visit);
 
 // The lumps beside the levels that the run reads: the patches, and the lumps
-// that name the levels. Either visitor may be empty: that kind is not read.
+// that name the levels (and LANGUAGE, their strings). Either visitor may be
+// empty: that kind is not read.
 // The patches, in order: the DEHACKED lumps of a WAD file; the root DEHACKED
 // files and the root WADs' DEHACKED lumps of an archive, in the order of
 // their names; when there is none, the patch file beside the input. The
-// title lumps (UMAPINFO, ZMAPINFO, MAPINFO), in order: a WAD file's in
-// directory order; an archive's root files of those names (up to their
-// first "."), in the order of their names, then its root WADs' lumps.
+// title lumps (UMAPINFO, ZMAPINFO, MAPINFO, LANGUAGE), in order: a WAD
+// file's in directory order; an archive's root files of those names (up to
+// their first "."), in the order of their names, then its root WADs' lumps.
 struct SideLumps {
   std::function<void(ByteReader&, uint64_t)> patch;  // the reader at the patch's first byte, its size
-  std::function<void(InfoKind, ByteReader&, uint64_t)> info;
+  std::function<void(InfoKind, TextLump&)> info;
 };
 
 struct PatchesRead {
@@ -92,5 +94,13 @@ struct PatchesRead {
 };
 // The size of a file is UINT64_MAX: as far as it goes.
 PatchesRead readSideLumps(Input& input, const SideLumps& visit);
+
+// The lump an include's PATH names: an archive's entry by its full name
+// from the root (a to z in any case, a leading "/" ignored); in a WAD, or
+// when no entry has that name, a PATH of at most 8 bytes with no "." or "/"
+// names the last lump of that name (in an archive: of its root files, up
+// to their first ".", then of its root WADs). None when it names nothing or
+// cannot be read.
+std::optional<TextLump> openIncluded(Input& input, std::string_view path);
 
 }  // namespace veskar

@@ -1,5 +1,9 @@
 #include "titles/Titles.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "io/Ascii.h"
 #include "titles/InfoText.h"
 
@@ -58,8 +62,63 @@ std::string stringKeyOf(const std::string& upperName) {
   return "";
 }
 
+// The tokens of a lump and of the lumps it includes, each read where its
+// include stands. A lump already being read is skipped, and so is one
+// included deeper than kMaxDepth (each open include holds its buffers).
+class IncludingText {
+ public:
+  IncludingText(TextLump& top, bool semicolonComments, const IncludeOpener& opener)
+      : semicolonComments_(semicolonComments), opener_(opener) {
+    frames_.push_back({nullptr, std::make_unique<InfoText>(top.reader, top.size, semicolonComments), top.identity});
+  }
+  InfoToken next() {
+    for (;;) {
+      InfoToken token = frames_.back().text->next();
+      if (token.kind != InfoTokenKind::End || frames_.size() == 1) return token;
+      frames_.pop_back();
+    }
+  }
+  void include(const std::string& path) {
+    if (!opener_ || frames_.size() >= kMaxDepth) return;
+    std::optional<TextLump> opened = opener_(path);
+    if (!opened) return;
+    for (const Frame& frame : frames_) {
+      if (frame.identity == opened->identity) return;  // an include loop
+    }
+    auto lump = std::make_unique<TextLump>(std::move(*opened));
+    auto text = std::make_unique<InfoText>(lump->reader, lump->size, semicolonComments_);
+    std::string identity = lump->identity;
+    frames_.push_back({std::move(lump), std::move(text), std::move(identity)});
+  }
+
+ private:
+  static constexpr std::size_t kMaxDepth = 64;
+  struct Frame {
+    std::unique_ptr<TextLump> lump;  // none for the lump read first, which the caller holds
+    std::unique_ptr<InfoText> text;
+    std::string identity;
+  };
+  bool semicolonComments_;
+  const IncludeOpener& opener_;
+  std::vector<Frame> frames_;
+};
+
+// A lump's bytes, as far as the file goes.
+std::string wholeText(TextLump& lump) {
+  std::string text;
+  unsigned char block[1 << 14];
+  for (uint64_t left = lump.size; left > 0;) {
+    const std::size_t got = lump.reader.readSome(block, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof block)));
+    if (got == 0) break;
+    text.append(reinterpret_cast<const char*>(block), got);
+    left -= got;
+  }
+  return text;
+}
+
 // The tokens up to the "}" that closes a block whose "{" is read.
-void skipBlock(InfoText& text) {
+template <class Text>
+void skipBlock(Text& text) {
   for (int depth = 1; depth > 0;) {
     const InfoToken token = text.next();
     if (token.kind == InfoTokenKind::End) return;
@@ -75,6 +134,7 @@ std::optional<InfoKind> infoKindOf(std::string_view upperName) {
   if (stem == "UMAPINFO") return InfoKind::Umapinfo;
   if (stem == "ZMAPINFO") return InfoKind::Zmapinfo;
   if (stem == "MAPINFO") return InfoKind::Mapinfo;
+  if (stem == "LANGUAGE") return InfoKind::Language;
   return std::nullopt;
 }
 
@@ -91,15 +151,16 @@ std::string cutTitle(std::string_view text) {
   return std::string(trimmed(cut));
 }
 
-void LevelTitles::read(InfoKind kind, ByteReader& reader, uint64_t size) {
-  if (kind == InfoKind::Umapinfo) return readUmapinfo(reader, size);
+void LevelTitles::read(InfoKind kind, TextLump& lump) {
+  if (kind == InfoKind::Umapinfo) return readUmapinfo(lump);
+  if (kind == InfoKind::Language) return language_.read(wholeText(lump));
   if (kind == InfoKind::Zmapinfo) anyZmapinfo_ = true;
-  readMapinfo(kind, reader, size);
+  readMapinfo(kind, lump);
 }
 
 // MAP NAME { key = value, ...  levelname = "Title" ... }
-void LevelTitles::readUmapinfo(ByteReader& reader, uint64_t size) {
-  InfoText text(reader, size, false);
+void LevelTitles::readUmapinfo(TextLump& lump) {
+  InfoText text(lump.reader, lump.size, false);
   for (InfoToken token = text.next(); token.kind != InfoTokenKind::End; token = text.next()) {
     if (token.kind == InfoTokenKind::Open) {
       skipBlock(text);
@@ -128,13 +189,21 @@ void LevelTitles::readUmapinfo(ByteReader& reader, uint64_t size) {
 
 // map NAME "Title", map NAME lookup "KEY", map NAME "$KEY"; then a block or
 // lines of its properties, which are skipped, as is every other definition.
-void LevelTitles::readMapinfo(InfoKind kind, ByteReader& reader, uint64_t size) {
+// include "PATH" reads the lump it names where it stands.
+void LevelTitles::readMapinfo(InfoKind kind, TextLump& lump) {
   std::unordered_map<std::string, Named>& named = kind == InfoKind::Zmapinfo ? zmapinfo_ : mapinfo_;
-  InfoText text(reader, size, hexenForm_);
+  IncludingText text(lump, hexenForm_, includes_);
   InfoToken token = text.next();
   while (token.kind != InfoTokenKind::End) {
     if (token.kind == InfoTokenKind::Open) {
       skipBlock(text);
+      token = text.next();
+      continue;
+    }
+    if (token.kind == InfoTokenKind::Word && equalsUpperCased(token.text, "INCLUDE")) {
+      token = text.next();
+      if (token.kind != InfoTokenKind::String) continue;
+      text.include(token.text);
       token = text.next();
       continue;
     }
@@ -171,6 +240,14 @@ void LevelTitles::readMapinfo(InfoKind kind, ByteReader& reader, uint64_t size) 
   }
 }
 
+// The text of a string that a MAPINFO title looks up: the patches' string,
+// else LANGUAGE's, up to its first line end.
+std::string LevelTitles::lookedUp(const std::string& key, const PatchStrings& strings) const {
+  if (auto string = strings.find(upperCased(key)); string != strings.end()) return string->second;
+  const std::optional<std::string> text = language_.find(key);
+  return text ? text->substr(0, text->find('\n')) : "";
+}
+
 std::string LevelTitles::titleOf(std::string_view levelName, const PatchStrings& strings) const {
   const std::string upper = upperCased(levelName);
   if (auto it = umapinfo_.find(upper); it != umapinfo_.end() && it->second) {
@@ -179,13 +256,8 @@ std::string LevelTitles::titleOf(std::string_view levelName, const PatchStrings&
   }
   const auto& named = anyZmapinfo_ ? zmapinfo_ : mapinfo_;
   if (auto it = named.find(upper); it != named.end()) {
-    if (!it->second.lookup) {
-      std::string title = cutTitle(it->second.text);
-      if (!title.empty()) return title;
-    } else if (auto string = strings.find(upperCased(it->second.text)); string != strings.end()) {
-      std::string title = cutTitle(string->second);
-      if (!title.empty()) return title;
-    }
+    std::string title = cutTitle(it->second.lookup ? lookedUp(it->second.text, strings) : it->second.text);
+    if (!title.empty()) return title;
   }
   const std::string key = stringKeyOf(upper);
   if (auto string = key.empty() ? strings.end() : strings.find(key); string != strings.end()) {

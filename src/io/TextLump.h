@@ -1,0 +1,25 @@
+#pragma once
+// A text lump of the input (a WAD's lump, a PK3's entry) opened for
+// reading, and how the readers of MAPINFO, LANGUAGE and actor definitions
+// open the lumps that an include names.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "io/ByteReader.h"
+
+namespace veskar {
+
+struct TextLump {
+  ByteReader reader;     // at its first byte
+  uint64_t size = 0;     // as far as the file goes
+  std::string identity;  // tells it apart from every other lump of the input
+  std::string name;      // as messages name it: a PK3 entry's full name, or the lump's name
+};
+
+// Opens the lump that an include's PATH names; none when it names nothing.
+using IncludeOpener = std::function<std::optional<TextLump>(std::string_view path)>;
+
+}  // namespace veskar
