@@ -57,12 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       }
     }
   }
-  // The bytes as each kind of title lump, in both forms.
+  // The bytes as each kind of title lump, in both forms; every include
+  // names the same bytes again, under the name it gives.
   for (bool hexenForm : {false, true}) {
-    LevelTitles titles(hexenForm);
-    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Zmapinfo, InfoKind::Mapinfo}) {
-      wad.seek(0);
-      titles.read(kind, wad, size);
+    LevelTitles titles(hexenForm, [&](std::string_view path) {
+      return std::optional<veskar::TextLump>(veskar::TextLump{wad.part(0, size), size, std::string(path), std::string(path)});
+    });
+    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Zmapinfo, InfoKind::Mapinfo, InfoKind::Language}) {
+      veskar::TextLump lump{wad.part(0, size), size, "", "LUMP"};
+      titles.read(kind, lump);
     }
     const PatchStrings strings = {{"HUSTR_1", "MAP01: x"}};
     if (titles.titleOf("MAP01", strings).size() > kMaxTitle) __builtin_trap();

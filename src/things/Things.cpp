@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "io/ByteReader.h"
 #include "io/Format.h"
@@ -31,10 +32,50 @@ bool RecordSource::refill() {
   return records > 0;
 }
 
+// The emptied buffers of the last tally destroyed: every slot 0.
+struct TypeTally::Spare {
+  std::unique_ptr<TallyEntry[], FreeMemory> entries;
+  std::unique_ptr<int32_t[], FreeMemory> slotByType;
+};
+
+TypeTally::Spare& TypeTally::spare() {
+  thread_local Spare kept;
+  return kept;
+}
+
 TypeTally::TypeTally() = default;
+
+TypeTally::~TypeTally() {
+  if (!slotByType_) return;
+  Spare& kept = spare();
+  if (kept.slotByType) return;
+  clear();
+  kept.entries = std::move(entries_);
+  kept.slotByType = std::move(slotByType_);
+}
+
+TypeTally::TypeTally(TypeTally&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      slotByType_(std::move(other.slotByType_)),
+      count_(std::exchange(other.count_, 0)) {}
+
+TypeTally& TypeTally::operator=(TypeTally&& other) noexcept {
+  if (this != &other) {
+    entries_ = std::move(other.entries_);
+    slotByType_ = std::move(other.slotByType_);
+    count_ = std::exchange(other.count_, 0);
+  }
+  return *this;
+}
 
 void TypeTally::allocate() {
   constexpr std::size_t kTypes = 65536;
+  Spare& kept = spare();
+  if (kept.slotByType) {
+    entries_ = std::move(kept.entries);
+    slotByType_ = std::move(kept.slotByType);
+    return;
+  }
   entries_.reset(static_cast<TallyEntry*>(std::calloc(kTypes, sizeof(TallyEntry))));
   slotByType_.reset(static_cast<int32_t*>(std::calloc(kTypes, sizeof(int32_t))));
   if (!entries_ || !slotByType_) throwOutOfMemory();

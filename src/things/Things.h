@@ -109,9 +109,15 @@ struct TallyEntry {
 
 // Every possible 16-bit type has room; entries keep the order in which their
 // type first occurs, and a type's entry is found through an index by type.
+// Its memory comes back for the next tally (one per level): a tally
+// destroyed keeps its emptied buffers for the next one made, so that a run
+// of many levels allocates and clears them once.
 class TypeTally {
  public:
   TypeTally();
+  ~TypeTally();
+  TypeTally(TypeTally&& other) noexcept;
+  TypeTally& operator=(TypeTally&& other) noexcept;
 
   int count() const { return count_; }
   const TallyEntry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
@@ -142,6 +148,8 @@ class TypeTally {
   };
   std::unique_ptr<TallyEntry[], FreeMemory> entries_;
   std::unique_ptr<int32_t[], FreeMemory> slotByType_;  // entry index + 1; 0: no entry yet
+  struct Spare;
+  static Spare& spare();
   int count_ = 0;
 };
 

@@ -41,6 +41,8 @@ class LevelTitles {
   // One lump's definitions; the lumps of a kind are read in their order, a
   // later definition winning.
   void read(InfoKind kind, TextLump& lump);
+  // Once every lump is read: the titles hold on to nothing of the input.
+  void forgetIncludes() { includes_ = nullptr; }
 
   // The title of a level, resolving lookups through the patches' strings;
   // empty when it has none.

@@ -1,11 +1,14 @@
-#include "input/Archive.h"
+#include "input/ArchiveInput.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "input/WadLumps.h"
 #include "io/Ascii.h"
 #include "io/Format.h"
+#include "zip/Zip.h"
 
 namespace veskar {
 
@@ -26,6 +29,7 @@ std::optional<std::string_view> mapWadLevel(std::string_view name) {
 
 bool isRootWad(std::string_view name) { return name.find('/') == std::string_view::npos && isWadName(name); }
 
+std::string_view rootStem(std::string_view name) { return name.substr(0, name.find('.')); }
 
 // UMAPINFO, zmapinfo.txt, MAPINFO.lmp, language.enu: a root entry named so
 // up to its first ".".
@@ -34,20 +38,10 @@ std::optional<InfoKind> rootInfoKind(std::string_view name) {
   return infoKindOf(upperCased(name));
 }
 
-std::string_view rootStem(std::string_view name) { return name.substr(0, name.find('.')); }
-
-// An entry's text; none when it cannot be read.
-std::optional<TextLump> entryText(const Archive& archive, const ZipEntry& entry) {
-  EntryData data = readEntry(archive.file, entry);
-  if (!data.error.empty()) return std::nullopt;
-  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
-}
-
 // DEHACKED, dehacked.txt, DEHACKED.deh: a root entry named DEHACKED up to its
 // first ".". A WAD of that name is a WAD.
 bool isRootPatch(std::string_view name) {
-  return name.find('/') == std::string_view::npos && !isWadName(name) &&
-         equalsUpperCased(name.substr(0, name.find('.')), "DEHACKED");
+  return name.find('/') == std::string_view::npos && !isWadName(name) && equalsUpperCased(rootStem(name), "DEHACKED");
 }
 
 // Names in order of their bytes after upper-casing.
@@ -57,29 +51,12 @@ bool byName(const ZipEntry& a, const ZipEntry& b) {
   });
 }
 
-std::string entryError(const Input& input, const ZipEntry& entry, const std::string& reason) {
-  return entry.name + " in " + input.path + " cannot be read: " + reason + "\n\n";
-}
-
 // An entry read in full as a WAD; `isWad` false when it is none (D22's test).
 struct EntryWad {
   Wad wad;
   std::string error;  // the message when it cannot be read
   bool isWad = false;
 };
-
-EntryWad openEntryWad(const Input& input, const ZipEntry& entry) {
-  EntryWad opened;
-  EntryData data = readEntry(input.archive->file, entry);
-  if (!data.error.empty()) {
-    opened.error = entryError(input, entry, data.error);
-    return opened;
-  }
-  opened.wad.reader = std::move(data.reader);
-  opened.wad.header = readWadHeader(opened.wad.reader);
-  opened.isWad = opened.wad.header.kind == FileKind::Wad;
-  return opened;
-}
 
 // A map WAD's level: its first directory entry is the marker, whatever its
 // name. False when it has no entry.
@@ -90,34 +67,84 @@ bool mapWadLumps(Wad& wad, std::optional<LevelLumps>& lumps) {
   return true;
 }
 
-}  // namespace
+class ArchiveInput final : public Input {
+ public:
+  ArchiveInput(const std::string& path, ByteReader file) : Input(path), file_(std::move(file)) {}
 
-std::string readArchive(Input& input) {
-  input.archive = std::make_unique<Archive>();
-  Archive& archive = *input.archive;
-  archive.file = input.wad.reader.part(0, UINT64_MAX);
-  if (const char* error = readCentralDirectory(archive.file, archive.directory)) {
-    return formatString("%s is a ZIP archive that cannot be read: %s\n\n", input.path.c_str(), error);
+  // The central directory's entries, sorted as the run takes them.
+  const char* readDirectory();
+
+  void list(std::FILE* console) override;
+  FoundLevel findLevel(std::string_view levelArgument) override;
+  int forEachLevel(const LevelVisitor& visit) override;
+  std::optional<TextLump> openIncluded(std::string_view path) override;
+
+ protected:
+  PatchesRead readOwnSideLumps(const SideLumps& visit) override;
+
+ private:
+  std::string entryError(const ZipEntry& entry, const std::string& reason) const {
+    return entry.name + " in " + path() + " cannot be read: " + reason + "\n\n";
   }
-  ZipEntries entries(archive.file, archive.directory);
+  EntryWad openEntryWad(const ZipEntry& entry);
+  std::optional<TextLump> entryText(const ZipEntry& entry) const;
+
+  ByteReader file_;
+  CentralDirectory directory_;
+  std::vector<ZipEntry> mapWads_;      // maps/NAME.wad, in the order of their names
+  std::vector<ZipEntry> rootEntries_;  // the root's WADs, patches and title files, in the order of their names
+  std::vector<ZipEntry> files_;        // every entry but the folders, in the directory's order
+  // The root WAD a level was found in, so that a one-level run's patches
+  // do not inflate it again. Each caller gets a reader of its own.
+  const ZipEntry* levelWadEntry_ = nullptr;
+  Wad levelWad_;
+};
+
+const char* ArchiveInput::readDirectory() {
+  if (const char* error = readCentralDirectory(file_, directory_)) return error;
+  ZipEntries entries(file_, directory_);
   for (ZipEntry entry; entries.next(entry);) {
     if (entry.isFolder()) continue;
     if (mapWadLevel(entry.name)) {
-      archive.mapWads.push_back(entry);
+      mapWads_.push_back(entry);
     } else if (isRootWad(entry.name) || isRootPatch(entry.name) || rootInfoKind(entry.name)) {
-      archive.rootEntries.push_back(entry);
+      rootEntries_.push_back(entry);
     }
-    archive.files.push_back(std::move(entry));
+    files_.push_back(std::move(entry));
   }
-  std::stable_sort(archive.mapWads.begin(), archive.mapWads.end(), byName);
-  std::stable_sort(archive.rootEntries.begin(), archive.rootEntries.end(), byName);
-  return "";
+  std::stable_sort(mapWads_.begin(), mapWads_.end(), byName);
+  std::stable_sort(rootEntries_.begin(), rootEntries_.end(), byName);
+  return nullptr;
 }
 
-void listArchive(Input& input, std::FILE* console) {
+EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
+  EntryWad opened;
+  if (levelWadEntry_ == &entry) {
+    opened.wad = copyOf(levelWad_);
+    opened.isWad = true;
+    return opened;
+  }
+  EntryData data = readEntry(file_, entry);
+  if (!data.error.empty()) {
+    opened.error = entryError(entry, data.error);
+    return opened;
+  }
+  opened.wad.reader = std::move(data.reader);
+  opened.wad.header = readWadHeader(opened.wad.reader);
+  opened.isWad = opened.wad.header.kind == FileKind::Wad;
+  return opened;
+}
+
+std::optional<TextLump> ArchiveInput::entryText(const ZipEntry& entry) const {
+  EntryData data = readEntry(file_, entry);
+  if (!data.error.empty()) return std::nullopt;
+  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
+}
+
+void ArchiveInput::list(std::FILE* console) {
   // Lines are gathered into blocks, as a WAD's lump names are.
   std::string lines;
-  ZipEntries entries(input.archive->file, input.archive->directory);
+  ZipEntries entries(file_, directory_);
   for (ZipEntry entry; entries.next(entry);) {
     lines += entry.name;
     lines += '\n';
@@ -129,55 +156,48 @@ void listArchive(Input& input, std::FILE* console) {
   std::fwrite(lines.data(), 1, lines.size(), console);
 }
 
-FoundLevel findArchiveLevel(Input& input, std::string_view levelArgument) {
-  Archive& archive = *input.archive;
+FoundLevel ArchiveInput::findLevel(std::string_view levelArgument) {
   FoundLevel found;
-  auto use = [&](EntryWad& opened, const ZipEntry& entry) {
-    archive.openWad = std::move(opened.wad);
-    archive.openEntry = &entry;
-    found.wad = &archive.openWad;
-    found.entryName = entry.name;
-  };
   // A maps/ entry by the whole argument; the root WADs' lumps by its first 8 bytes.
-  for (const ZipEntry& entry : archive.mapWads) {
+  for (const ZipEntry& entry : mapWads_) {
     if (!equalsUpperCased(*mapWadLevel(entry.name), levelArgument)) continue;
-    EntryWad opened = openEntryWad(input, entry);
+    EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
       found.error = opened.error;
       return found;
     }
     if (opened.isWad && mapWadLumps(opened.wad, found.lumps)) {
-      use(opened, entry);
       found.name = upperCased(*mapWadLevel(entry.name));
+      found.wad = copyOf(opened.wad);
+      found.entryName = entry.name;
       return found;
     }
   }
-  const std::string_view storedLevelName = levelArgument.substr(0, kLumpNameChars);
   // Each root WAD as a WAD file is searched; one that cannot be read might
   // hold the level, so the search ends there.
-  for (const ZipEntry& entry : archive.rootEntries) {
+  const std::string_view storedLevelName = levelArgument.substr(0, kLumpNameChars);
+  for (const ZipEntry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
-    EntryWad opened = openEntryWad(input, entry);
+    EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
       found.error = opened.error;
       return found;
     }
     if (!opened.isWad) continue;
-    DirectoryWalk walk(opened.wad.reader, opened.wad.header);
-    if (findLevelMarker(walk, storedLevelName)) {
-      found.lumps = findLevelLumps(walk, MarkerRule::Named);
-      use(opened, entry);
-      found.name = storedLevelName;
-      return found;
+    FoundLevel inWad = findWadLevel(opened.wad, storedLevelName);
+    if (inWad.wad) {
+      inWad.entryName = entry.name;
+      levelWadEntry_ = &entry;
+      levelWad_ = std::move(opened.wad);
+      return inWad;
     }
   }
   return found;
 }
 
-int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput&)>& visit) {
-  Archive& archive = *input.archive;
-  for (const ZipEntry& entry : archive.mapWads) {
-    EntryWad opened = openEntryWad(input, entry);
+int ArchiveInput::forEachLevel(const LevelVisitor& visit) {
+  for (const ZipEntry& entry : mapWads_) {
+    EntryWad opened = openEntryWad(entry);
     LevelInInput level;
     const std::string name = upperCased(*mapWadLevel(entry.name));  // as the engines name it
     level.name = name;
@@ -191,9 +211,9 @@ int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput
     }
     if (int status = visit(level)) return status;
   }
-  for (const ZipEntry& entry : archive.rootEntries) {
+  for (const ZipEntry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
-    EntryWad opened = openEntryWad(input, entry);
+    EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
       LevelInInput unreadable;
       unreadable.unreadableWad = true;
@@ -207,21 +227,20 @@ int forEachArchiveLevel(Input& input, const std::function<int(const LevelInInput
   return 0;
 }
 
-PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit) {
+PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
   PatchesRead read;
-  Archive& archive = *input.archive;
   // The root's title files first, then what its patches and WADs hold.
-  for (const ZipEntry& entry : archive.rootEntries) {
+  for (const ZipEntry& entry : rootEntries_) {
     const std::optional<InfoKind> kind = rootInfoKind(entry.name);
     if (!kind || !visit.info) continue;
-    if (std::optional<TextLump> text = entryText(archive, entry)) visit.info(*kind, *text);  // else a title is simply absent
+    if (std::optional<TextLump> text = entryText(entry)) visit.info(*kind, *text);  // else a title is simply absent
   }
-  for (const ZipEntry& entry : archive.rootEntries) {
+  for (const ZipEntry& entry : rootEntries_) {
     if (isRootPatch(entry.name)) {
       if (!visit.patch) continue;
-      EntryData data = readEntry(archive.file, entry);
+      EntryData data = readEntry(file_, entry);
       if (!data.error.empty()) {
-        read.error = entryError(input, entry, data.error);
+        read.error = entryError(entry, data.error);
         return read;
       }
       read.any = true;
@@ -229,52 +248,57 @@ PatchesRead readArchiveSideLumps(Input& input, const SideLumps& visit) {
       continue;
     }
     if (!isRootWad(entry.name)) continue;
-    const bool isOpen = &entry == archive.openEntry;  // the level's own WAD, read already
-    EntryWad opened;
-    if (!isOpen) {
-      opened = openEntryWad(input, entry);
-      if (!opened.error.empty()) {
-        // Needed for its patches; for its titles alone it is passed over,
-        // and all levels then say it cannot be read.
-        if (!visit.patch) continue;
-        read.error = opened.error;
-        return read;
-      }
-      if (!opened.isWad) continue;
+    EntryWad opened = openEntryWad(entry);
+    if (!opened.error.empty()) {
+      // Needed for its patches; for its titles alone it is passed over,
+      // and all levels then say it cannot be read.
+      if (!visit.patch) continue;
+      read.error = opened.error;
+      return read;
     }
-    readWadSideLumps(isOpen ? archive.openWad : opened.wad, entry.name, visit, read);
+    if (!opened.isWad) continue;
+    readWadSideLumps(opened.wad, entry.name, visit, read);
   }
   return read;
 }
 
-std::optional<TextLump> openArchiveIncluded(Input& input, std::string_view path) {
-  Archive& archive = *input.archive;
+std::optional<TextLump> ArchiveInput::openIncluded(std::string_view path) {
   if (!path.empty() && path[0] == '/') path.remove_prefix(1);
   const std::string upper = upperCased(path);
   const ZipEntry* named = nullptr;
-  for (const ZipEntry& entry : archive.files) {
+  for (const ZipEntry& entry : files_) {
     if (equalsUpperCased(entry.name, upper)) named = &entry;
   }
-  if (named) return entryText(archive, *named);
+  if (named) return entryText(*named);
   if (!isLumpPath(path)) return std::nullopt;
   // The last of the root files named so up to their first ".", in the order
   // of their names; then of the root WADs' lumps.
   const ZipEntry* stem = nullptr;
-  for (const ZipEntry& entry : archive.files) {
+  for (const ZipEntry& entry : files_) {
     if (!isRootWad(entry.name) && entry.name.find('/') == std::string::npos &&
         equalsUpperCased(rootStem(entry.name), upper) && (!stem || !byName(entry, *stem))) {
       stem = &entry;
     }
   }
   std::optional<TextLump> found;
-  if (stem) found = entryText(archive, *stem);
-  for (const ZipEntry& entry : archive.rootEntries) {
+  if (stem) found = entryText(*stem);
+  for (const ZipEntry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
-    EntryWad opened = openEntryWad(input, entry);
+    EntryWad opened = openEntryWad(entry);
     if (!opened.isWad) continue;
     if (std::optional<TextLump> lump = lastWadLump(opened.wad, entry.name, upper)) found = std::move(lump);
   }
   return found;
+}
+
+}  // namespace
+
+InputRead readArchiveInput(const std::string& path, ByteReader file) {
+  auto archive = std::make_unique<ArchiveInput>(path, std::move(file));
+  if (const char* error = archive->readDirectory()) {
+    return {nullptr, formatString("%s is a ZIP archive that cannot be read: %s\n\n", path.c_str(), error)};
+  }
+  return {std::move(archive), ""};
 }
 
 }  // namespace veskar

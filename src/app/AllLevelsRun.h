@@ -1,0 +1,11 @@
+#pragma once
+// The all-levels run ("/A"): every level of the input in order, each as a
+// one-level run analyses it from its lump lookup on (a level error skips
+// it), then the WAD-wide files of the analysed levels.
+#include "app/LevelRun.h"
+
+namespace veskar {
+
+int analyseAllLevels(const RunSetup& run);
+
+}  // namespace veskar
