@@ -54,21 +54,22 @@ int readLevelText(const RunSetup& run, CheckedLevel& level) {
 // The listing of one level, written out when its scan ends. A one-level
 // run closes the listing right after it; an all-levels run keeps it for the
 // next level.
-int scanLevel(const RunSetup& run, CheckedLevel& level, TypeTally& tally) {
+int scanLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level, TypeTally& tally) {
   Outputs& outputs = run.outputs;
   if (int status = outputs.openListing(run.console)) return status;
   DosWriter& listing = outputs.listing;
   const std::string& path = run.input.path();
   const Game& game = run.options.game;
+  const std::vector<bool>* friendly = values.friendlyTypes.empty() ? nullptr : &values.friendlyTypes;
   bool written;
   if (level.lumps.format == LevelFormat::Udmf) {
     KeptThingSource things(level.keptThings);
-    written = scanThings(things, listing, path, level.names.heading, game, tally);
+    written = scanThings(things, listing, path, level.names.heading, game, tally, friendly);
     level.keptThings.clear();
   } else {
     level.wad->reader.seek(level.lumps.things.filePosition);
     RecordSource things(level.wad->reader, run.options.format, level.lumps.things);
-    written = scanThings(things, listing, path, level.names.heading, game, tally);
+    written = scanThings(things, listing, path, level.names.heading, game, tally, friendly);
   }
   if (run.options.mode == RunMode::AllLevels) {
     if (!listing.flush()) written = false;
@@ -112,7 +113,7 @@ LevelResult analyseLevel(const RunSetup& run, const RunValues& values, CheckedLe
   LevelResult result;
   consolePrint(run.console, "Writing data to %s\n", level.names.reportFile.c_str());
   result.status = run.outputs.openReport(run.console, level.names.reportFile);
-  if (result.status == kStatusDone) result.status = scanLevel(run, level, result.tally);
+  if (result.status == kStatusDone) result.status = scanLevel(run, values, level, result.tally);
   if (result.status == kStatusDone) result.status = writeReports(run, values, level.names, result);
   return result;
 }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
+#include "actors/ActorReader.h"
+#include "actors/ActorValues.h"
 #include "app/Status.h"
+#include "io/Ascii.h"
 #include "io/Console.h"
 #include "report/Report.h"
 
@@ -36,10 +40,54 @@ void feedPatch(ByteReader& in, uint64_t size, PatchReader& patch) {
   patch.finish();
 }
 
-// The input's patches (veskar only) read into the thing table, and the
-// definitions revalued from it; in an all-levels run also the lumps that
-// title the levels.
-int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std::FILE* console, RunValues& values) {
+// The lumps of a mod's actors, gathered while the side lumps are read and
+// read once they all are: ZScript first, then DECORATE, then MAPINFO.
+struct ActorLumps {
+  std::vector<TextLump> zscript, decorate;
+  std::vector<std::pair<TextLump, bool>> mapinfo;  // each with whether it is a ZMAPINFO
+};
+
+void gatherActorLumps(InfoKind kind, const TextLump& lump, ActorLumps& lumps) {
+  if (kind == InfoKind::Zscript) lumps.zscript.push_back(sameLump(lump));
+  if (kind == InfoKind::Decorate) lumps.decorate.push_back(sameLump(lump));
+  if (kind == InfoKind::Zmapinfo || kind == InfoKind::Mapinfo) {
+    lumps.mapinfo.emplace_back(sameLump(lump), kind == InfoKind::Zmapinfo);
+  }
+}
+
+// When the input defines actors (a DECORATE or ZSCRIPT lump, a DoomEdNums
+// block), the types they place are valued by their classes, and the console
+// says so.
+void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, const DefinitionTable& asLoaded,
+                    std::FILE* console, RunValues& values) {
+  const std::vector<StockClass>& stock = stockClasses(options.format);
+  std::unordered_set<std::string> stockNames;
+  for (const StockClass& row : stock) stockNames.insert(upperCased(row.name));
+  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); },
+                     [&stockNames](std::string_view upper) { return stockNames.count(std::string(upper)) > 0; },
+                     options.format == MapFormat::Hexen);
+  for (TextLump& lump : lumps.zscript) reader.readZscript(lump);
+  for (TextLump& lump : lumps.decorate) reader.readDecorate(lump);
+  for (auto& [lump, zmapinfo] : lumps.mapinfo) reader.readMapinfo(lump, zmapinfo);
+  const ModDefinitions mod = reader.finish();
+  if (lumps.zscript.empty() && lumps.decorate.empty() && !mod.anyDoomEdNums) return;
+  const ActorsApplied applied = applyActors(mod, options.format, asLoaded, values.definitions);
+  for (const ActorMessage& message : applied.messages) {
+    consolePrint(console, "%s line %u: %s\n", message.place.lump.c_str(), static_cast<unsigned>(message.place.line),
+                 message.reason.c_str());
+  }
+  consolePrint(console, "Actors: %d classes defined, %d thing types valued\n", applied.classesDefined,
+               applied.typesValued);
+  if (std::find(applied.friendlyTypes.begin(), applied.friendlyTypes.end(), true) != applied.friendlyTypes.end()) {
+    values.friendlyTypes = applied.friendlyTypes;
+  }
+}
+
+// The input's patches (veskar) read into the thing table, and the
+// definitions revalued from it; the lumps of a mod's actors gathered; in an
+// all-levels run also the lumps that title the levels.
+int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std::FILE* console, RunValues& values,
+                  ActorLumps& actorLumps) {
   std::optional<ThingTable> table;  // made only when there is a patch
   SideLumps visit;
   if (options.format == MapFormat::Doom) {
@@ -49,12 +97,15 @@ int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std
       feedPatch(in, size, patch);
     };
   }
-  if (options.mode == RunMode::AllLevels) {
+  const bool titled = options.mode == RunMode::AllLevels;
+  if (titled) {
     values.titles = LevelTitles(options.format == MapFormat::Hexen,
                                 [&input](std::string_view path) { return input.openIncluded(path); });
-    visit.info = [&](InfoKind kind, TextLump& lump) { values.titles.read(kind, lump); };
   }
-  if (!visit.patch && !visit.info) return kStatusDone;
+  visit.info = [&](InfoKind kind, TextLump& lump) {
+    gatherActorLumps(kind, lump, actorLumps);
+    if (titled) values.titles.read(kind, lump);
+  };
   const PatchesRead read = input.readSideLumps(visit);
   values.titles.forgetIncludes();  // the input is no longer read for them
   outputs.protect(read.fileIdentity, read.filePath);
@@ -78,7 +129,12 @@ int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std
 ValuesLoad loadValues(const RunOptions& options, Input& input, Outputs& outputs, std::FILE* console) {
   auto values = std::make_unique<RunValues>();
   if (int status = loadTheDefinitions(options.format, values->definitions, outputs, console)) return {status, nullptr};
-  if (int status = readSideLumps(options, input, outputs, console, *values)) return {status, nullptr};
+  const DefinitionTable asLoaded = values->definitions;
+  ActorLumps actorLumps;
+  if (int status = readSideLumps(options, input, outputs, console, *values, actorLumps)) return {status, nullptr};
+  if (!actorLumps.zscript.empty() || !actorLumps.decorate.empty() || !actorLumps.mapinfo.empty()) {
+    applyModActors(options, input, actorLumps, asLoaded, console, *values);
+  }
   values->monsterTypes = monsterTypes(values->definitions);
   return {kStatusDone, std::move(values)};
 }

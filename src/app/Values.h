@@ -1,7 +1,7 @@
 #pragma once
 // What values the things, built once for the run, in one place: the
 // definitions in use (veskar3x.dat or the built-in table, revalued by the
-// patches), and what the all-levels files need of the lumps beside the
+// patches and by the mod's own actors), and what the all-levels files need of the lumps beside the
 // levels (the patches' strings, the titles).
 #include <cstdio>
 #include <memory>
@@ -21,6 +21,7 @@ struct RunValues {
   std::vector<bool> monsterTypes;  // by type: its first definition has points
   PatchStrings patchStrings;       // the texts the patches set
   LevelTitles titles;              // of an all-levels run
+  std::vector<bool> friendlyTypes;  // by type: its class is a mod's FRIENDLY one; empty: none
 };
 
 struct ValuesLoad {

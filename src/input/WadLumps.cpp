@@ -38,6 +38,8 @@ std::optional<InfoKind> wadInfoKind(const unsigned char* entry) {
   if (isNamed(entry, "ZMAPINFO")) return InfoKind::Zmapinfo;
   if (isNamed(entry, "MAPINFO")) return InfoKind::Mapinfo;
   if (isNamed(entry, "LANGUAGE")) return InfoKind::Language;
+  if (isNamed(entry, "DECORATE")) return InfoKind::Decorate;
+  if (isNamed(entry, "ZSCRIPT")) return InfoKind::Zscript;
   return std::nullopt;
 }
 

@@ -22,4 +22,10 @@ struct TextLump {
 // Opens the lump that an include's PATH names; none when it names nothing.
 using IncludeOpener = std::function<std::optional<TextLump>(std::string_view path)>;
 
+// The lump's bytes, as far as the file goes.
+std::string wholeText(TextLump& lump);
+
+// The same lump, read again from its first byte by a reader of its own.
+TextLump sameLump(const TextLump& lump);
+
 }  // namespace veskar

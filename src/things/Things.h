@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include "io/ByteReader.h"
@@ -164,16 +165,19 @@ inline void tallyThing(TypeTally& tally, const MapThing& thing) {
 // listing's first failed write, which ends the scan: nothing more is read or
 // formatted.
 // The source is a RecordSource or a KeptThingSource: anything whose next()
-// gives the things in order.
+// gives the things in order. `friendlyTypes`, when given, holds by type
+// (as uint16_t) whether a thing of it is a friend whatever its flags (a
+// mod's FRIENDLY class).
 template <typename Source>
 bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view heading,
-                const Game& game, TypeTally& tally) {
+                const Game& game, TypeTally& tally, const std::vector<bool>* friendlyTypes = nullptr) {
   tally.clear();
   writeListingHead(listing, wadPath, heading);
   MapThing thing;
   const char* const table = listingFieldTable();
   const uint8_t leftOut = game.absentMask();
   for (IndexColumn index; !listing.failed() && things.next(thing); index.next()) {
+    if (friendlyTypes && (*friendlyTypes)[static_cast<uint16_t>(thing.type)]) thing.isFriend = true;
     listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table, leftOut));
     if (counts(game, leftOut, thing)) tallyThing(tally, thing);
   }

@@ -103,19 +103,6 @@ class IncludingText {
   std::vector<Frame> frames_;
 };
 
-// A lump's bytes, as far as the file goes.
-std::string wholeText(TextLump& lump) {
-  std::string text;
-  unsigned char block[1 << 14];
-  for (uint64_t left = lump.size; left > 0;) {
-    const std::size_t got = lump.reader.readSome(block, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof block)));
-    if (got == 0) break;
-    text.append(reinterpret_cast<const char*>(block), got);
-    left -= got;
-  }
-  return text;
-}
-
 // The tokens up to the "}" that closes a block whose "{" is read.
 template <class Text>
 void skipBlock(Text& text) {
@@ -135,6 +122,8 @@ std::optional<InfoKind> infoKindOf(std::string_view upperName) {
   if (stem == "ZMAPINFO") return InfoKind::Zmapinfo;
   if (stem == "MAPINFO") return InfoKind::Mapinfo;
   if (stem == "LANGUAGE") return InfoKind::Language;
+  if (stem == "DECORATE") return InfoKind::Decorate;
+  if (stem == "ZSCRIPT") return InfoKind::Zscript;
   return std::nullopt;
 }
 
@@ -154,6 +143,7 @@ std::string cutTitle(std::string_view text) {
 void LevelTitles::read(InfoKind kind, TextLump& lump) {
   if (kind == InfoKind::Umapinfo) return readUmapinfo(lump);
   if (kind == InfoKind::Language) return language_.read(wholeText(lump));
+  if (kind == InfoKind::Decorate || kind == InfoKind::Zscript) return;
   if (kind == InfoKind::Zmapinfo) anyZmapinfo_ = true;
   readMapinfo(kind, lump);
 }

@@ -18,10 +18,12 @@
 
 namespace veskar {
 
-enum class InfoKind { Umapinfo, Zmapinfo, Mapinfo, Language };
+// The text lumps beside the levels: those of the titles, and the actor
+// definitions (DECORATE, ZSCRIPT), which the titles pass over.
+enum class InfoKind { Umapinfo, Zmapinfo, Mapinfo, Language, Decorate, Zscript };
 
-// The kind of a lump or file named UMAPINFO, ZMAPINFO, MAPINFO or LANGUAGE
-// (the name upper-cased, up to its first "."), or none.
+// The kind of a lump or file named UMAPINFO, ZMAPINFO, MAPINFO, LANGUAGE,
+// DECORATE or ZSCRIPT (the name upper-cased, up to its first "."), or none.
 std::optional<InfoKind> infoKindOf(std::string_view upperName);
 
 // A title as the files show it: control bytes as spaces, no white space at

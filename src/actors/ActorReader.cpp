@@ -1,0 +1,717 @@
+#include "actors/ActorReader.h"
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "io/Ascii.h"
+
+namespace veskar {
+
+namespace {
+
+// Includes nest no deeper: each open one holds its text.
+constexpr int kMaxIncludeDepth = 64;
+
+// An integer expression of literals, constants, unary + and -, + - * /
+// (integer division toward zero) and parentheses, over the tokens from `at`;
+// none for anything else (a float, a string, an unknown name, a division by
+// zero, a value out of 64 bits).
+class Expression {
+ public:
+  Expression(const std::vector<ActorToken>& tokens, const std::unordered_map<std::string, int64_t>& constants)
+      : tokens_(tokens), constants_(constants) {}
+
+  // The whole token list as one expression.
+  std::optional<int64_t> whole() {
+    at_ = 0;
+    std::optional<int64_t> value = sum();
+    if (at_ != tokens_.size()) return std::nullopt;
+    return value;
+  }
+  // One expression from `at`, which it leaves after it.
+  std::optional<int64_t> from(std::size_t& at) {
+    at_ = at;
+    std::optional<int64_t> value = sum();
+    at = at_;
+    return value;
+  }
+
+ private:
+  bool isPunct(char c) const { return at_ < tokens_.size() && tokens_[at_].is(c); }
+
+  std::optional<int64_t> sum() {
+    std::optional<int64_t> value = product();
+    while (value && (isPunct('+') || isPunct('-'))) {
+      const bool plus = tokens_[at_++].is('+');
+      const std::optional<int64_t> right = product();
+      if (!right) return std::nullopt;
+      int64_t result;
+      if (plus ? __builtin_add_overflow(*value, *right, &result) : __builtin_sub_overflow(*value, *right, &result)) {
+        return std::nullopt;
+      }
+      value = result;
+    }
+    return value;
+  }
+  std::optional<int64_t> product() {
+    std::optional<int64_t> value = unary();
+    while (value && (isPunct('*') || isPunct('/'))) {
+      const bool times = tokens_[at_++].is('*');
+      const std::optional<int64_t> right = unary();
+      if (!right) return std::nullopt;
+      int64_t result;
+      if (times) {
+        if (__builtin_mul_overflow(*value, *right, &result)) return std::nullopt;
+      } else {
+        if (*right == 0 || (*value == std::numeric_limits<int64_t>::min() && *right == -1)) return std::nullopt;
+        result = *value / *right;
+      }
+      value = result;
+    }
+    return value;
+  }
+  std::optional<int64_t> unary() {
+    if (at_ >= tokens_.size()) return std::nullopt;
+    const ActorToken& token = tokens_[at_++];
+    if (token.is('+')) return unary();
+    if (token.is('-')) {
+      const std::optional<int64_t> value = unary();
+      if (!value || *value == std::numeric_limits<int64_t>::min()) return std::nullopt;
+      return -*value;
+    }
+    if (token.is('(')) {
+      const std::optional<int64_t> value = sum();
+      if (!value || !isPunct(')')) return std::nullopt;
+      ++at_;
+      return value;
+    }
+    if (token.kind == ActorTokenKind::Number) return literal(token);
+    if (token.kind == ActorTokenKind::Name) {
+      const auto it = constants_.find(upperCased(token.text));
+      if (it != constants_.end()) return it->second;
+    }
+    return std::nullopt;
+  }
+  static std::optional<int64_t> literal(const ActorToken& token) {
+    if (token.isFloat) return std::nullopt;
+    std::string_view digits = token.text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+      digits.remove_prefix(2);
+      base = 16;
+    }
+    if (digits.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : digits) {
+      const int digit = digitValue(static_cast<unsigned char>(c), base);
+      if (digit < 0 || __builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value)) {
+        return std::nullopt;
+      }
+    }
+    return value;
+  }
+
+  const std::vector<ActorToken>& tokens_;
+  const std::unordered_map<std::string, int64_t>& constants_;
+  std::size_t at_ = 0;
+};
+
+std::optional<int32_t> asInt32(std::optional<int64_t> value) {
+  if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*value);
+}
+
+// A class's name in a value: a string, or a name as some mods write it.
+std::optional<std::string> className(const ActorToken& token) {
+  if (token.kind == ActorTokenKind::String || token.kind == ActorTokenKind::QuotedName) {
+    return upperCased(unescaped(token.text));
+  }
+  if (token.kind == ActorTokenKind::Name) return upperCased(token.text);
+  return std::nullopt;
+}
+
+// The folder of a PK3 entry's name, with its "/" ("" at the root).
+std::string folderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(name.substr(0, slash + 1));
+}
+
+// A path from a folder, its "./" and "../" steps taken.
+std::string joinedPath(const std::string& folder, std::string_view path) {
+  std::vector<std::string> parts;
+  auto add = [&](std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t slash = text.find('/');
+      const std::string_view part = text.substr(0, slash);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.emplace_back(part);
+      }
+      text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    }
+  };
+  add(folder);
+  add(path);
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : "/") + part;
+  return joined;
+}
+
+}  // namespace
+
+// The reading of one lump's text, with the reader's state.
+struct ActorReader::Parser {
+  Parser(ActorReader& reader_, std::string_view content, bool semicolonComments, std::string lump_,
+         std::vector<std::string> open)
+      : reader(reader_), text(content, semicolonComments), lump(std::move(lump_)), openIdentities(std::move(open)) {}
+
+  ActorReader& reader;
+  ActorText text;
+  std::string lump;  // its name, for the console's lines
+  std::vector<std::string> openIdentities;  // the lumps being read, this one last
+
+  void message(uint32_t line, std::string reason) {
+    reader.out_.messages.push_back({reader.order_++, {lump, line}, std::move(reason)});
+  }
+  // The faults of the text read so far, in their place.
+  void takeFaults() {
+    for (ActorText::Fault fault; text.fault(fault);) message(fault.line, fault.reason);
+  }
+
+  // After a "{": the tokens up to the "}" that closes it. False when the
+  // text ends first.
+  bool skipBlock(uint32_t openLine) {
+    for (int depth = 1;;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) {
+        message(openLine, "a brace not closed");
+        return false;
+      }
+      if (token.is('{')) ++depth;
+      if (token.is('}') && --depth == 0) return true;
+    }
+  }
+  // After a "(": up to its ")".
+  void skipParentheses() {
+    for (int depth = 1; depth > 0;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) return;
+      if (token.is('(')) ++depth;
+      if (token.is(')')) --depth;
+    }
+  }
+  // A statement up to its ";", blocks within it passed over.
+  void skipStatement() {
+    for (;;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End || token.is(';')) return;
+      if (token.is('{') && !skipBlock(token.line)) return;
+    }
+  }
+
+  // const [int] NAME = VALUE;
+  void readConstant() {
+    std::vector<ActorToken> value;
+    std::string name;
+    for (ActorToken token = text.next(); token.kind != ActorTokenKind::End && !token.is(';'); token = text.next()) {
+      if (name.empty() && token.kind == ActorTokenKind::Name && text.peek().is('=')) {
+        name = upperCased(token.text);
+        text.next();
+      } else if (!name.empty()) {
+        value.push_back(token);
+      }
+    }
+    if (name.empty()) return;
+    if (std::optional<int64_t> v = Expression(value, reader.constants_).whole()) reader.constants_[name] = *v;
+  }
+  // enum { A, B = 5, C };
+  void readEnum() {
+    while (text.peek().kind != ActorTokenKind::End && !text.peek().is('{') && !text.peek().is(';')) text.next();
+    const ActorToken open = text.next();
+    if (!open.is('{')) return;
+    int64_t next = 0;
+    for (;;) {
+      ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) return message(open.line, "a brace not closed");
+      if (token.is('}')) break;
+      if (token.kind != ActorTokenKind::Name) continue;
+      const std::string name = upperCased(token.text);
+      if (text.peek().is('=')) {
+        text.next();
+        std::vector<ActorToken> value;
+        while (text.peek().kind != ActorTokenKind::End && !text.peek().is(',') && !text.peek().is('}')) {
+          value.push_back(text.next());
+        }
+        if (std::optional<int64_t> v = Expression(value, reader.constants_).whole()) next = *v;
+      }
+      reader.constants_[name] = next;
+      if (next < std::numeric_limits<int64_t>::max()) ++next;
+    }
+    if (text.peek().is(';')) text.next();
+  }
+
+  // +FLAG, -FLAG, +PREFIX.FLAG: the flag's name after the sign.
+  void readFlag(bool set, std::vector<ClassStatement>& statements) {
+    ActorToken name = text.next();
+    while (text.peek().is('.')) {
+      text.next();
+      name = text.next();
+    }
+    if (name.isName("COUNTKILL")) statements.emplace_back(set ? Statement::SetCountKill : Statement::ClearCountKill);
+    if (name.isName("FRIENDLY")) statements.emplace_back(set ? Statement::SetFriendly : Statement::ClearFriendly);
+  }
+
+  // A property's statement, from its name (upper-case, PREFIX.NAME) and
+  // its value tokens; a value that is not what it should be sets nothing.
+  void property(const std::string& name, const std::vector<ActorToken>& values,
+                std::vector<ClassStatement>& statements) {
+    static const std::pair<const char*, Statement> kNumbers[] = {
+        {"HEALTH", Statement::Health},
+        {"INVENTORY.AMOUNT", Statement::Amount},
+        {"ARMOR.SAVEAMOUNT", Statement::SaveAmount},
+        {"WEAPON.AMMOGIVE", Statement::AmmoGive1},
+        {"WEAPON.AMMOGIVE1", Statement::AmmoGive1},
+        {"WEAPON.AMMOGIVE2", Statement::AmmoGive2},
+    };
+    for (const auto& [property, what] : kNumbers) {
+      if (name != property) continue;
+      if (std::optional<int32_t> v = asInt32(Expression(values, reader.constants_).whole())) {
+        statements.emplace_back(what, *v);
+      }
+      return;
+    }
+    if (name == "WEAPON.AMMOTYPE" || name == "WEAPON.AMMOTYPE1" || name == "WEAPON.AMMOTYPE2") {
+      if (values.size() != 1) return;
+      if (std::optional<std::string> type = className(values[0])) {
+        statements.emplace_back(name == "WEAPON.AMMOTYPE2" ? Statement::AmmoType2 : Statement::AmmoType1, 0, 1, *type);
+      }
+      return;
+    }
+    if (name == "DROPITEM") return dropItem(values, statements);
+    if (values.empty()) {
+      if (name == "MONSTER") statements.emplace_back(Statement::Monster);
+      if (name == "CLEARFLAGS") statements.emplace_back(Statement::ClearFlags);
+      if (name == "SKIP_SUPER") statements.emplace_back(Statement::SkipSuper);
+    }
+  }
+  // DropItem "CLASS" [PROBABILITY [WEIGHT]], commas optional.
+  void dropItem(const std::vector<ActorToken>& values, std::vector<ClassStatement>& statements) {
+    if (values.empty()) return;
+    const std::optional<std::string> item = className(values[0]);
+    if (!item) return;
+    ClassStatement drop(Statement::DropItem, 255, 1, *item);
+    std::size_t at = 1;
+    Expression numbers(values, reader.constants_);
+    for (int32_t* field : {&drop.value, &drop.weight}) {
+      if (at < values.size() && values[at].is(',')) ++at;
+      if (at >= values.size()) break;
+      const std::optional<int32_t> v = asInt32(numbers.from(at));
+      if (!v) return;
+      *field = *v;
+    }
+    if (at == values.size()) statements.push_back(std::move(drop));
+  }
+  // NAME or PREFIX.NAME after its first name.
+  std::string propertyName(const ActorToken& first) {
+    std::string name = upperCased(first.text);
+    while (text.peek().is('.')) {
+      text.next();
+      const ActorToken part = text.next();
+      name += '.';
+      name += upperCased(part.text);
+    }
+    return name;
+  }
+
+  void defineClass(ModClass&& defined) {
+    const std::string upper = upperCased(defined.name);
+    if (reader.isStock_(upper) || reader.byName_.count(upper)) {
+      return message(defined.place.line, "class " + defined.name + " defined again");
+    }
+    defined.order = reader.order_++;
+    reader.byName_.emplace(upper, reader.out_.classes.size());
+    reader.out_.classes.push_back(std::move(defined));
+  }
+
+  // ---- DECORATE ----
+
+  void readDecorate(int depth) {
+    for (ActorToken token = text.next(); token.kind != ActorTokenKind::End; token = text.next()) {
+      takeFaults();
+      if (token.is('#') && text.peek().isName("INCLUDE")) {
+        text.next();
+        const ActorToken path = text.next();
+        if (path.kind == ActorTokenKind::String) includeDecorate(unescaped(path.text), token.line, depth);
+      } else if (token.isName("ACTOR")) {
+        readActor();
+      } else if (token.isName("CONST")) {
+        readConstant();
+      } else if (token.isName("ENUM")) {
+        readEnum();
+      } else if (token.is('{')) {
+        skipBlock(token.line);
+      }
+    }
+    takeFaults();
+  }
+
+  void includeDecorate(const std::string& path, uint32_t line, int depth) {
+    std::optional<TextLump> included = reader.includes_ ? reader.includes_(path) : std::nullopt;
+    if (!included) return message(line, "include \"" + path + "\" not found");
+    for (const std::string& identity : openIdentities) {
+      if (identity == included->identity) return;  // an include loop: read already
+    }
+    if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
+    const std::string content = wholeText(*included);
+    Parser inner(reader, content, false, included->name, openIdentities);
+    inner.openIdentities.push_back(included->identity);
+    inner.readDecorate(depth + 1);
+  }
+
+  // actor NAME [: PARENT] [replaces OTHER] [NUMBER] { BODY }
+  void readActor() {
+    const ActorToken name = text.next();
+    if (name.kind != ActorTokenKind::Name) return;
+    ModClass defined;
+    defined.name = name.text;
+    defined.place = {lump, name.line};
+    defined.upperParent = "ACTOR";
+    if (text.peek().is(':')) {
+      text.next();
+      const ActorToken parent = text.next();
+      if (parent.kind == ActorTokenKind::Name) defined.upperParent = upperCased(parent.text);
+    }
+    bool numbered = false;
+    ActorToken token = text.next();
+    for (; token.kind != ActorTokenKind::End && !token.is('{'); token = text.next()) {
+      if (token.isName("REPLACES")) {
+        const ActorToken other = text.next();
+        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = upperCased(other.text);
+      } else if (!numbered && (token.kind == ActorTokenKind::Number || token.is('-'))) {
+        numbered = true;
+        const bool negative = token.is('-');
+        if (negative) token = text.next();
+        const std::optional<int64_t> number = Expression({token}, {}).whole();
+        if (!negative && number && *number >= 1 && *number <= 32767) defined.editorNumber = static_cast<int32_t>(*number);
+      }
+    }
+    if (!token.is('{')) return;
+    readDecorateBody(token.line, defined.statements);
+    defineClass(std::move(defined));
+  }
+
+  void readDecorateBody(uint32_t openLine, std::vector<ClassStatement>& statements) {
+    for (;;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) return message(openLine, "a brace not closed");
+      if (token.is('}')) return;
+      if (token.is('+') || token.is('-')) {
+        readFlag(token.is('+'), statements);
+      } else if (token.isName("STATES")) {
+        if (text.peek().is('(')) {
+          text.next();
+          skipParentheses();
+        }
+        if (text.peek().is('{')) {
+          const ActorToken open = text.next();
+          if (!skipBlock(open.line)) return;
+        }
+      } else if (token.isName("CONST") || token.isName("ENUM") || token.isName("VAR")) {
+        skipStatement();
+      } else if (token.kind == ActorTokenKind::Name) {
+        const std::string name = propertyName(token);
+        property(name, lineValues(token.line), statements);
+      } else if (token.is('{')) {
+        if (!skipBlock(token.line)) return;
+      }
+    }
+  }
+
+  // A DECORATE property's values: the tokens up to the end of its line (a
+  // line that ends in "," goes on), a "}" ending them where it stands.
+  std::vector<ActorToken> lineValues(uint32_t line) {
+    std::vector<ActorToken> values;
+    for (;;) {
+      const ActorToken& next = text.peek();
+      if (next.kind == ActorTokenKind::End || next.is('}')) break;
+      const bool goesOn = !values.empty() && values.back().is(',');
+      if (next.line != line && !goesOn) break;
+      if (next.is(';')) {
+        text.next();
+        break;
+      }
+      line = next.line;
+      values.push_back(text.next());
+    }
+    return values;
+  }
+
+  // ---- ZScript ----
+
+  // The top level of one file; its includes are added to `queue`.
+  void readZscript(std::vector<std::string>& queue, const std::string& folder) {
+    for (ActorToken token = text.next(); token.kind != ActorTokenKind::End; token = text.next()) {
+      takeFaults();
+      if (token.is('#') && text.peek().isName("INCLUDE")) {
+        text.next();
+        const ActorToken path = text.next();
+        if (path.kind != ActorTokenKind::String) continue;
+        std::string named = unescaped(path.text);
+        if (named.rfind("./", 0) == 0 || named.rfind("../", 0) == 0) named = joinedPath(folder, named);
+        queue.push_back(named);
+        includeLines.push_back(token.line);
+      } else if (token.isName("VERSION")) {
+        if (text.peek().kind == ActorTokenKind::String) text.next();
+      } else if (token.isName("CLASS")) {
+        readZclass(false);
+      } else if (token.isName("EXTEND")) {
+        if (text.peek().isName("CLASS")) {
+          text.next();
+          readZclass(true);
+        } else {
+          skipDefinition();
+        }
+      } else if (token.isName("CONST")) {
+        readConstant();
+      } else if (token.isName("STRUCT") || token.isName("ENUM") || token.isName("MIXIN")) {
+        skipDefinition();
+      } else if (token.is('{')) {
+        skipBlock(token.line);
+      }
+    }
+    takeFaults();
+  }
+  std::vector<uint32_t> includeLines;  // of the includes queued, in their order
+
+  // struct, enum, mixin class...: up to its block's end (and a ";" after
+  // it), or up to a ";".
+  void skipDefinition() {
+    for (;;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End || token.is(';')) return;
+      if (token.is('{')) {
+        if (skipBlock(token.line) && text.peek().is(';')) text.next();
+        return;
+      }
+    }
+  }
+
+  // class NAME [: PARENT] [QUALIFIERS] { BODY }, or ... ; with the rest of
+  // the file as its BODY; extend class NAME { BODY }.
+  void readZclass(bool extension) {
+    const ActorToken name = text.next();
+    if (name.kind != ActorTokenKind::Name) return;
+    ModClass defined;
+    defined.name = name.text;
+    defined.place = {lump, name.line};
+    defined.upperParent = "OBJECT";
+    if (!extension && text.peek().is(':')) {
+      text.next();
+      const ActorToken parent = text.next();
+      if (parent.kind == ActorTokenKind::Name) defined.upperParent = upperCased(parent.text);
+    }
+    ActorToken token = text.next();
+    for (; token.kind != ActorTokenKind::End && !token.is('{') && !token.is(';'); token = text.next()) {
+      if (token.isName("REPLACES")) {
+        const ActorToken other = text.next();
+        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = upperCased(other.text);
+      } else if (token.is('(')) {
+        skipParentheses();
+      }
+    }
+    if (token.kind == ActorTokenKind::End) return;
+    readZbody(token.is('{') ? std::optional<uint32_t>(token.line) : std::nullopt, defined.statements);
+    if (extension) {
+      reader.extensions_.emplace_back(upperCased(defined.name), std::move(defined.statements));
+    } else {
+      defineClass(std::move(defined));
+    }
+  }
+
+  // The members of a class body, of which only Default blocks are read;
+  // `openLine` none: the body is the rest of the file.
+  void readZbody(std::optional<uint32_t> openLine, std::vector<ClassStatement>& statements) {
+    for (;;) {
+      ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) {
+        if (openLine) message(*openLine, "a brace not closed");
+        return;
+      }
+      if (token.is('}') && openLine) return;
+      if (token.is(';')) continue;
+      if (token.isName("DEFAULT") && text.peek().is('{')) {
+        const ActorToken open = text.next();
+        if (!readDefault(open.line, statements)) return;
+        continue;
+      }
+      // Any other member: up to its ";" or to the end of its block.
+      for (; token.kind != ActorTokenKind::End; token = text.next()) {
+        if (token.is(';')) break;
+        if (token.is('{')) {
+          skipBlock(token.line);
+          break;
+        }
+        if (token.is('}') && openLine) return;  // a member cut short by the body's end
+      }
+      if (token.kind == ActorTokenKind::End) {
+        if (openLine) message(*openLine, "a brace not closed");
+        return;
+      }
+    }
+  }
+
+  bool readDefault(uint32_t openLine, std::vector<ClassStatement>& statements) {
+    for (;;) {
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) {
+        message(openLine, "a brace not closed");
+        return false;
+      }
+      if (token.is('}')) return true;
+      if (token.is('+') || token.is('-')) {
+        readFlag(token.is('+'), statements);
+      } else if (token.kind == ActorTokenKind::Name) {
+        const std::string name = propertyName(token);
+        std::vector<ActorToken> values;
+        while (text.peek().kind != ActorTokenKind::End && !text.peek().is(';') && !text.peek().is('}')) {
+          values.push_back(text.next());
+        }
+        if (text.peek().is(';')) text.next();
+        property(name, values, statements);
+      }
+    }
+  }
+
+  // ---- MAPINFO ----
+
+  void readMapinfo(std::map<int32_t, EditorNumber>& numbers, bool& anyBlock, int depth) {
+    for (ActorToken token = text.next(); token.kind != ActorTokenKind::End; token = text.next()) {
+      takeFaults();
+      if (token.isName("INCLUDE") && text.peek().kind == ActorTokenKind::String) {
+        const std::string path = unescaped(text.next().text);
+        includeMapinfo(path, token.line, numbers, anyBlock, depth);
+      } else if (token.isName("DOOMEDNUMS") && text.peek().is('{')) {
+        anyBlock = true;
+        readDoomEdNums(text.next().line, numbers);
+      } else if (token.is('{')) {
+        skipBlock(token.line);
+      }
+    }
+    takeFaults();
+  }
+
+  void includeMapinfo(const std::string& path, uint32_t line, std::map<int32_t, EditorNumber>& numbers, bool& anyBlock,
+                      int depth) {
+    std::optional<TextLump> included = reader.includes_ ? reader.includes_(path) : std::nullopt;
+    if (!included) return message(line, "include \"" + path + "\" not found");
+    for (const std::string& identity : openIdentities) {
+      if (identity == included->identity) return;
+    }
+    if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
+    const std::string content = wholeText(*included);
+    Parser inner(reader, content, reader.hexenMapinfo_, included->name, openIdentities);
+    inner.openIdentities.push_back(included->identity);
+    inner.readMapinfo(numbers, anyBlock, depth + 1);
+  }
+
+  // NUMBER = CLASS [, ARGUMENTS...] ... }
+  void readDoomEdNums(uint32_t openLine, std::map<int32_t, EditorNumber>& numbers) {
+    for (;;) {
+      ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) return message(openLine, "a brace not closed");
+      if (token.is('}')) return;
+      const bool negative = token.is('-');
+      if (negative) token = text.next();
+      if (token.kind != ActorTokenKind::Number || !text.peek().is('=')) continue;
+      const std::optional<int32_t> number = asInt32(Expression({token}, {}).whole());
+      text.next();
+      const ActorToken named = text.next();
+      EditorNumber entry;
+      entry.place = {lump, token.line};
+      if (named.kind == ActorTokenKind::String) {
+        entry.name = unescaped(named.text);
+        if (!entry.name.empty() && entry.name[0] == '$') {
+          entry.kind = EditorNumber::Special;
+          entry.name.erase(0, 1);
+        }
+      } else if (named.kind == ActorTokenKind::Name) {
+        entry.name = named.text;
+      } else {
+        continue;
+      }
+      if (entry.kind == EditorNumber::Class && equalsUpperCased(entry.name, "NONE")) entry.kind = EditorNumber::None;
+      while (text.peek().is(',')) {
+        text.next();
+        if (text.peek().is('-')) text.next();
+        if (text.peek().kind != ActorTokenKind::End && !text.peek().is('}')) text.next();
+      }
+      if (!number) continue;
+      entry.order = reader.order_++;
+      numbers[negative ? -*number : *number] = std::move(entry);  // a later entry replaces an earlier one
+    }
+  }
+};
+
+ActorReader::ActorReader(IncludeOpener includes, std::function<bool(std::string_view)> isStock, bool hexenMapinfo)
+    : includes_(std::move(includes)), isStock_(std::move(isStock)), hexenMapinfo_(hexenMapinfo) {}
+
+ActorReader::~ActorReader() = default;
+
+void ActorReader::readDecorate(TextLump& lump) {
+  const std::string content = wholeText(lump);
+  Parser parser(*this, content, false, lump.name, {lump.identity});
+  parser.readDecorate(0);
+}
+
+// A ZSCRIPT lump, then the files it includes, each once, in the order of
+// their includes (theirs after them).
+void ActorReader::readZscript(TextLump& lump) {
+  std::unordered_set<std::string> read{lump.identity}, named;
+  std::vector<std::string> queue;
+  std::vector<std::pair<std::string, uint32_t>> from;  // each queued path's includer and line
+  auto readOne = [&](TextLump& file) {
+    const std::string content = wholeText(file);
+    Parser parser(*this, content, false, file.name, {file.identity});
+    const std::size_t before = queue.size();
+    parser.readZscript(queue, folderOf(file.name));
+    for (std::size_t i = before; i < queue.size(); ++i) from.emplace_back(file.name, parser.includeLines[i - before]);
+  };
+  readOne(lump);
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const std::string path = queue[i];
+    if (!named.insert(upperCased(path)).second) continue;
+    std::optional<TextLump> included = includes_ ? includes_(path) : std::nullopt;
+    if (!included) {
+      out_.messages.push_back({order_++, {from[i].first, from[i].second}, "include \"" + path + "\" not found"});
+      continue;
+    }
+    if (!read.insert(included->identity).second) continue;
+    readOne(*included);
+  }
+}
+
+void ActorReader::readMapinfo(TextLump& lump, bool zmapinfo) {
+  if (zmapinfo) anyZmapinfo_ = true;
+  const std::string content = wholeText(lump);
+  Parser parser(*this, content, hexenMapinfo_, lump.name, {lump.identity});
+  parser.readMapinfo(zmapinfo ? zmapinfoNumbers_ : mapinfoNumbers_, zmapinfo ? zmapinfoBlock_ : mapinfoBlock_, 0);
+}
+
+ModDefinitions ActorReader::finish() {
+  for (auto& [name, statements] : extensions_) {
+    const auto it = byName_.find(name);
+    if (it == byName_.end()) continue;  // a stock class's, or no class's: not used
+    std::vector<ClassStatement>& own = out_.classes[it->second].statements;
+    own.insert(own.end(), statements.begin(), statements.end());
+  }
+  out_.doomEdNums = std::move(anyZmapinfo_ ? zmapinfoNumbers_ : mapinfoNumbers_);
+  out_.anyDoomEdNums = anyZmapinfo_ ? zmapinfoBlock_ : mapinfoBlock_;
+  return std::move(out_);
+}
+
+}  // namespace veskar

@@ -1,0 +1,74 @@
+#pragma once
+// Reads a mod's actor definitions as the engines of the ZDoom family load
+// them: its ZSCRIPT lumps, its DECORATE lumps (each with its includes) and
+// the DoomEdNums blocks of its MAPINFO lumps. Only what the values use is
+// kept: each class's parent, what it replaces, its editor number and the
+// statements of its body. Nothing here fails: what is not read as the
+// engines read it becomes a console line, and reading goes on.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "actors/ActorText.h"
+#include "actors/Classes.h"
+#include "io/TextLump.h"
+
+namespace veskar {
+
+// What a DoomEdNums entry gives its number.
+struct EditorNumber {
+  enum Kind { Class, None, Special } kind = Class;
+  std::string name;  // a class's name, a special's without its "$"
+  TextPlace place;
+  uint64_t order = 0;
+};
+
+struct ActorMessage {
+  uint64_t order;  // where it was read
+  TextPlace place;
+  std::string reason;
+};
+
+struct ModDefinitions {
+  std::vector<ModClass> classes;  // in the order read, no name twice
+  std::map<int32_t, EditorNumber> doomEdNums;  // of the MAPINFO lumps the titles read
+  bool anyDoomEdNums = false;                  // those lumps hold a DoomEdNums block
+  std::vector<ActorMessage> messages;
+};
+
+class ActorReader {
+ public:
+  // `isStock` tells a stock class's name (upper-case); `hexenMapinfo`: ";"
+  // starts a comment in MAPINFO (veskarhx).
+  ActorReader(IncludeOpener includes, std::function<bool(std::string_view)> isStock, bool hexenMapinfo);
+  ~ActorReader();
+
+  void readZscript(TextLump& lump);
+  void readDecorate(TextLump& lump);
+  void readMapinfo(TextLump& lump, bool zmapinfo);
+  // Every class in the order read, the extensions applied; the DoomEdNums
+  // of the ZMAPINFO lumps when any was read, else of the MAPINFO lumps.
+  ModDefinitions finish();
+
+  struct Parser;
+
+ private:
+  IncludeOpener includes_;
+  std::function<bool(std::string_view)> isStock_;
+  bool hexenMapinfo_;
+  ModDefinitions out_;
+  std::unordered_map<std::string, std::size_t> byName_;  // upper name -> index in out_.classes
+  std::vector<std::pair<std::string, std::vector<ClassStatement>>> extensions_;  // extend class
+  std::unordered_map<std::string, int64_t> constants_;
+  std::map<int32_t, EditorNumber> zmapinfoNumbers_, mapinfoNumbers_;
+  bool anyZmapinfo_ = false;
+  bool zmapinfoBlock_ = false, mapinfoBlock_ = false;  // a DoomEdNums block seen
+  uint64_t order_ = 0;
+};
+
+}  // namespace veskar

@@ -1,0 +1,501 @@
+#include "actors/ActorValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "io/Ascii.h"
+
+namespace veskar {
+
+namespace {
+
+// A spawner's entries are valued this many spawners deep; deeper ones
+// spawn nothing, as the engines stop there.
+constexpr int kMaxSpawnerDepth = 32;
+
+// A value computed exactly as a fraction, with a long double beside it for
+// the rare fraction that outgrows 128 bits.
+struct Exact {
+  __int128 num = 0;
+  __int128 den = 1;
+  long double approx = 0;
+  bool overflowed = false;
+
+  static Exact of(int64_t numerator, int64_t denominator = 1) {
+    Exact e;
+    e.num = numerator;
+    e.den = denominator;
+    e.approx = static_cast<long double>(numerator) / static_cast<long double>(denominator);
+    e.reduce();
+    return e;
+  }
+  static __int128 gcd(__int128 a, __int128 b) {
+    if (a < 0) a = -a;
+    while (b != 0) {
+      const __int128 t = a % b;
+      a = b;
+      b = t;
+    }
+    return a;
+  }
+  void reduce() {
+    if (den < 0) {
+      num = -num;
+      den = -den;
+    }
+    const __int128 g = gcd(num, den);
+    if (g > 1) {
+      num /= g;
+      den /= g;
+    }
+  }
+  Exact operator*(const Exact& other) const {
+    Exact e;
+    e.approx = approx * other.approx;
+    e.overflowed = overflowed || other.overflowed || __builtin_mul_overflow(num, other.num, &e.num) ||
+                   __builtin_mul_overflow(den, other.den, &e.den);
+    if (!e.overflowed) e.reduce();
+    return e;
+  }
+  Exact operator+(const Exact& other) const {
+    Exact e;
+    e.approx = approx + other.approx;
+    __int128 left, right;
+    e.overflowed = overflowed || other.overflowed || __builtin_mul_overflow(num, other.den, &left) ||
+                   __builtin_mul_overflow(other.num, den, &right) || __builtin_add_overflow(left, right, &e.num) ||
+                   __builtin_mul_overflow(den, other.den, &e.den);
+    if (!e.overflowed) e.reduce();
+    return e;
+  }
+  // The nearest integer, halves away from zero, within 32 bits.
+  int32_t rounded() const {
+    long double value;
+    if (overflowed) {
+      value = std::round(approx);
+    } else {
+      const __int128 magnitude = num < 0 ? -num : num;
+      __int128 whole = magnitude / den;
+      if ((magnitude % den) * 2 >= den) ++whole;
+      value = static_cast<long double>(num < 0 ? -whole : whole);
+    }
+    value = std::clamp<long double>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(value);
+  }
+};
+
+// The four values of a definition, exact.
+struct Worth {
+  Exact health, armor, ammo, points;
+  static Worth of(const ThingDef& def) {
+    return {Exact::of(def.health), Exact::of(def.armor), Exact::of(def.ammo), Exact::of(def.points)};
+  }
+  Worth operator*(const Exact& share) const {
+    return {health * share, armor * share, ammo * share, points * share};
+  }
+  Worth operator+(const Worth& other) const {
+    return {health + other.health, armor + other.armor, ammo + other.ammo, points + other.points};
+  }
+};
+
+// How a class is valued.
+struct Valued {
+  enum Rule { AsDefined, Computed, None } rule = None;
+  int32_t number = 0;  // AsDefined: the stock number whose definition stands
+  Worth worth;         // Computed
+};
+
+// Every class, stock and the mod's, with its parent and, once resolved, its
+// kind and values.
+class ClassTable {
+ public:
+  ClassTable(const std::vector<StockClass>& stock, const ModDefinitions& mod) {
+    nodes_.reserve(stock.size() + mod.classes.size());
+    for (const StockClass& row : stock) add(Node{&row, nullptr, -1, row.kind, row.values, State::Done});
+    for (const ModClass& defined : mod.classes) add(Node{nullptr, &defined, -1, ClassKind::Other, {}, State::Pending});
+    for (Node& node : nodes_) {
+      if (node.stock) node.parent = find(node.stock->upperParent);
+    }
+    actor_ = find("ACTOR");
+    ammo_ = find("AMMO");
+  }
+
+  int find(std::string_view upper) const {
+    const auto it = byName_.find(std::string(upper));
+    return it == byName_.end() ? -1 : it->second;
+  }
+  bool isMod(int id) const { return nodes_[static_cast<std::size_t>(id)].mod != nullptr; }
+  const StockClass* stock(int id) const { return nodes_[static_cast<std::size_t>(id)].stock; }
+  const std::string& name(int id) const {
+    const Node& node = nodes_[static_cast<std::size_t>(id)];
+    return node.stock ? node.stock->name : node.mod->name;
+  }
+  int parent(int id) { return resolved(id) ? nodes_[static_cast<std::size_t>(id)].parent : -1; }
+  ClassKind kind(int id) const { return nodes_[static_cast<std::size_t>(id)].kind; }
+  const ClassValues& values(int id) const { return nodes_[static_cast<std::size_t>(id)].values; }
+  int ammo() const { return ammo_; }
+
+  // Resolves the class: its parents' values, then its own statements.
+  // False when a parent names no class or the chain of parents loops.
+  bool resolved(int id) {
+    std::vector<int> chain;
+    int at = id;
+    while (nodes_[static_cast<std::size_t>(at)].state == State::Pending) {
+      Node& node = nodes_[static_cast<std::size_t>(at)];
+      node.state = State::Busy;
+      chain.push_back(at);
+      node.parent = find(node.mod->upperParent);
+      if (node.parent < 0) break;
+      at = node.parent;
+    }
+    const Node& base = nodes_[static_cast<std::size_t>(at)];
+    const bool good = base.state == State::Done && (chain.empty() || nodes_[static_cast<std::size_t>(chain.back())].parent >= 0);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Node& node = nodes_[static_cast<std::size_t>(*it)];
+      if (!good) {
+        node.state = State::Unresolved;
+        continue;
+      }
+      const Node& parentNode = nodes_[static_cast<std::size_t>(node.parent)];
+      node.kind = parentNode.kind;
+      node.values = parentNode.values;
+      apply(node);
+      node.state = State::Done;
+    }
+    return nodes_[static_cast<std::size_t>(id)].state == State::Done;
+  }
+
+ private:
+  enum class State { Pending, Busy, Done, Unresolved };
+  struct Node {
+    const StockClass* stock;
+    const ModClass* mod;
+    int parent;
+    ClassKind kind;
+    ClassValues values;
+    State state;
+  };
+
+  void add(Node node) {
+    const std::string upper = upperCased(node.stock ? node.stock->name : node.mod->name);
+    byName_.emplace(upper, static_cast<int>(nodes_.size()));
+    nodes_.push_back(std::move(node));
+  }
+
+  void apply(Node& node) {
+    ClassValues& v = node.values;
+    bool ownDrops = false;  // a class's first DropItem starts a list of its own
+    for (const ClassStatement& s : node.mod->statements) {
+      switch (s.what) {
+        case Statement::Health: v.health = s.value; break;
+        case Statement::Monster: v.countKill = true; break;
+        case Statement::ClearFlags: v.countKill = v.friendly = false; break;
+        case Statement::SkipSuper:
+          v = actor_ >= 0 ? nodes_[static_cast<std::size_t>(actor_)].values : ClassValues{};
+          ownDrops = false;
+          break;
+        case Statement::Amount: v.amount = s.value; break;
+        case Statement::SaveAmount: v.saveAmount = s.value; break;
+        case Statement::AmmoGive1: v.ammoGive1 = s.value; break;
+        case Statement::AmmoGive2: v.ammoGive2 = s.value; break;
+        case Statement::AmmoType1: v.ammoType1 = s.upperClass; break;
+        case Statement::AmmoType2: v.ammoType2 = s.upperClass; break;
+        case Statement::DropItem:
+          if (!ownDrops) v.dropItems.clear();
+          ownDrops = true;
+          v.dropItems.push_back({s.upperClass, s.value, s.weight});
+          break;
+        case Statement::SetCountKill: v.countKill = true; break;
+        case Statement::ClearCountKill: v.countKill = false; break;
+        case Statement::SetFriendly: v.friendly = true; break;
+        case Statement::ClearFriendly: v.friendly = false; break;
+      }
+    }
+  }
+
+  std::vector<Node> nodes_;
+  std::unordered_map<std::string, int> byName_;
+  int actor_ = -1, ammo_ = -1;
+};
+
+// Values the classes of a mod by the definitions.
+class Valuer {
+ public:
+  Valuer(ClassTable& classes, const DefinitionTable& asLoaded, const DefinitionTable& inUse,
+         const std::unordered_map<int, int>& replacements)
+      : classes_(classes), replacements_(replacements) {
+    for (const ThingDef& def : asLoaded.entries) loaded_.emplace(def.type, &def);
+    for (const ThingDef& def : inUse.entries) current_.emplace(def.type, &def);
+  }
+
+  // The class a placed class spawns: its replacement's replacement and so
+  // on; a chain that comes back to a class it passed ends at that class.
+  int spawned(int id) const {
+    std::vector<int> passed{id};
+    for (int at = id;;) {
+      const auto it = replacements_.find(at);
+      if (it == replacements_.end()) return at;
+      if (std::find(passed.begin(), passed.end(), it->second) != passed.end()) return it->second;
+      passed.push_back(it->second);
+      at = it->second;
+    }
+  }
+
+  Valued value(int id, int depth = 0) {
+    if (!classes_.resolved(id)) return {};
+    const int known = knownAncestor(id);
+    if (known == id) return {Valued::AsDefined, classes_.stock(id)->number, {}};  // rule 1
+    if (known >= 0 && classes_.values(id) == classes_.values(known)) {
+      return {Valued::Computed, 0, Worth::of(*loaded_.at(static_cast<int16_t>(classes_.stock(known)->number)))};  // rule 2
+    }
+    const ClassValues& v = classes_.values(id);
+    switch (classes_.kind(id)) {
+      case ClassKind::Special: return {Valued::Computed, 0, {}};  // rule 4
+      case ClassKind::Spawner: return spawner(v, depth);          // rule 5
+      case ClassKind::Custom:
+      case ClassKind::Backpack: return {};
+      default: break;
+    }
+    Valued valued{Valued::Computed, 0, {}};
+    valued.worth.points = Exact::of(v.countKill && !v.friendly ? v.health : 0);
+    switch (classes_.kind(id)) {
+      case ClassKind::Ammo: {
+        const std::optional<Exact> unit = unitOf(id);
+        if (!unit) return {};
+        valued.worth.ammo = Exact::of(v.amount) * *unit;
+        break;
+      }
+      case ClassKind::Weapon: {
+        const std::optional<Exact> ammo = weaponAmmo(v);
+        if (!ammo) return {};
+        valued.worth.ammo = *ammo;
+        break;
+      }
+      case ClassKind::Health: valued.worth.health = Exact::of(v.amount); break;
+      case ClassKind::HealthPickup: valued.worth.health = Exact::of(v.health); break;
+      case ClassKind::Armor: valued.worth.armor = Exact::of(v.saveAmount); break;
+      default: break;
+    }
+    return valued;
+  }
+
+  // The worth a value stands for.
+  std::optional<Worth> worthOf(const Valued& valued) const {
+    if (valued.rule == Valued::None) return std::nullopt;
+    if (valued.rule == Valued::Computed) return valued.worth;
+    const auto it = current_.find(static_cast<int16_t>(valued.number));
+    return it == current_.end() ? std::optional<Worth>() : Worth::of(*it->second);
+  }
+  const ThingDef* currentDefinition(int32_t number) const {
+    const auto it = current_.find(static_cast<int16_t>(number));
+    return it == current_.end() ? nullptr : it->second;
+  }
+
+ private:
+  bool isKnownStock(int id) const {
+    const StockClass* row = classes_.stock(id);
+    return row && row->number != 0 && row->number >= INT16_MIN && row->number <= INT16_MAX &&
+           loaded_.count(static_cast<int16_t>(row->number));
+  }
+  // The class itself when it is a stock class the definitions know, else
+  // its nearest ancestor that is; -1 when none is.
+  int knownAncestor(int id) {
+    for (int at = id, steps = 0; at >= 0 && steps < 1 << 20; at = classes_.parent(at), ++steps) {
+      if (isKnownStock(at)) return at;
+    }
+    return -1;
+  }
+  // What one unit of an ammunition is worth: the ammo of the definition of
+  // the class right below Ammo among its ancestors, divided by that class's
+  // stock amount.
+  std::optional<Exact> unitOf(int id) {
+    if (!classes_.resolved(id)) return std::nullopt;
+    for (int at = id, steps = 0; at >= 0 && steps < 1 << 20; ++steps) {
+      const int up = classes_.parent(at);
+      if (up >= 0 && up == classes_.ammo()) {
+        const StockClass* row = classes_.stock(at);
+        if (!row || row->values.amount == 0 || !isKnownStock(at)) return std::nullopt;
+        return Exact::of(loaded_.at(static_cast<int16_t>(row->number))->ammo, row->values.amount);
+      }
+      at = up;
+    }
+    return std::nullopt;
+  }
+  std::optional<Exact> weaponAmmo(const ClassValues& v) {
+    Exact total = Exact::of(0);
+    for (const auto& [give, type] : {std::pair{v.ammoGive1, &v.ammoType1}, std::pair{v.ammoGive2, &v.ammoType2}}) {
+      if (type->empty()) continue;
+      const int ammo = classes_.find(*type);
+      const std::optional<Exact> unit = ammo < 0 ? std::nullopt : unitOf(ammo);
+      if (!unit) return std::nullopt;
+      total = total + Exact::of(give) * *unit;
+    }
+    return total;
+  }
+  // The expected worth of what a spawner spawns.
+  Valued spawner(const ClassValues& v, int depth) {
+    Valued valued{Valued::Computed, 0, {}};
+    if (depth >= kMaxSpawnerDepth) return valued;
+    int64_t weights = 0;
+    for (const DropItem& item : v.dropItems) {
+      if (item.upperClass != "NONE") weights += item.weight < 0 ? 1 : item.weight;
+    }
+    if (weights == 0) return valued;
+    for (const DropItem& item : v.dropItems) {
+      if (item.upperClass == "NONE") continue;
+      const int found = classes_.find(item.upperClass);
+      if (found < 0) return {};
+      const std::optional<Worth> worth = worthOf(value(spawned(found), depth + 1));
+      if (!worth) return {};
+      const int64_t weight = item.weight < 0 ? 1 : item.weight;
+      const int64_t chance = std::clamp<int32_t>(item.probability, 0, 255) + 1;
+      valued.worth = valued.worth + *worth * (Exact::of(weight, weights) * Exact::of(chance, 256));
+    }
+    return valued;
+  }
+
+  ClassTable& classes_;
+  const std::unordered_map<int, int>& replacements_;
+  std::unordered_map<int16_t, const ThingDef*> loaded_, current_;  // the first definition of each type
+};
+
+ThingDef definitionOf(int16_t type, const std::string& name, const Worth& worth) {
+  ThingDef def;
+  def.type = type;
+  def.health = worth.health.rounded();
+  def.armor = worth.armor.rounded();
+  def.ammo = worth.ammo.rounded();
+  def.points = worth.points.rounded();
+  std::string description = name;
+  if (def.health == 0 && def.armor == 0 && def.ammo == 0 && def.points == 0) description = "*" + description;
+  description.resize(std::min<std::size_t>(description.size(), kDescriptionChars));
+  std::memcpy(def.description, description.data(), description.size());
+  return def;
+}
+
+// What a type becomes: its definitions as they are, a definition of its
+// own, or none (an unknown type).
+struct TypeOutcome {
+  enum { Unchanged, Defined, Unknown } what = Unchanged;
+  ThingDef def;
+};
+
+void applyOutcomes(const std::map<int16_t, TypeOutcome>& outcomes, DefinitionTable& inUse) {
+  std::vector<ThingDef> kept;
+  kept.reserve(inUse.entries.size());
+  for (const ThingDef& def : inUse.entries) {
+    const auto it = outcomes.find(def.type);
+    if (it == outcomes.end() || it->second.what == TypeOutcome::Unchanged) {
+      kept.push_back(def);
+    } else if (it->second.what == TypeOutcome::Defined) {
+      kept.push_back(it->second.def);  // in the place of the table's
+    }
+  }
+  std::vector<bool> had(65536);
+  for (const ThingDef& def : inUse.entries) had[static_cast<uint16_t>(def.type)] = true;
+  for (const auto& [type, outcome] : outcomes) {  // in increasing type
+    if (outcome.what == TypeOutcome::Defined && !had[static_cast<uint16_t>(type)]) kept.push_back(outcome.def);
+  }
+  inUse.entries = std::move(kept);
+}
+
+}  // namespace
+
+ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const DefinitionTable& asLoaded,
+                          DefinitionTable& inUse) {
+  ActorsApplied applied;
+  applied.classesDefined = static_cast<int>(mod.classes.size());
+  applied.messages = mod.messages;
+  const std::vector<StockClass>& stock = stockClasses(format);
+  ClassTable classes(stock, mod);
+  const std::size_t firstMod = stock.size();
+
+  // The console's lines on names that name no class, in the order read.
+  std::unordered_map<int, int> replacements;
+  std::map<int32_t, int> headerNumbers;  // the last DECORATE actor of each number
+  for (std::size_t i = 0; i < mod.classes.size(); ++i) {
+    const ModClass& defined = mod.classes[i];
+    const int id = static_cast<int>(firstMod + i);
+    if (classes.find(defined.upperParent) < 0) {
+      applied.messages.push_back({defined.order, defined.place, defined.name + ": its parent is no class"});
+    }
+    if (!defined.upperReplaces.empty()) {
+      const int replaced = classes.find(defined.upperReplaces);
+      if (replaced < 0) {
+        applied.messages.push_back({defined.order, defined.place, defined.name + ": what it replaces is no class"});
+      } else {
+        replacements[replaced] = id;  // the last one read wins
+      }
+    }
+    if (defined.editorNumber != 0) headerNumbers[defined.editorNumber] = id;
+  }
+  for (const auto& [number, entry] : mod.doomEdNums) {
+    if (entry.kind == EditorNumber::Class && classes.find(upperCased(entry.name)) < 0) {
+      applied.messages.push_back(
+          {entry.order, entry.place, "DoomEdNums " + std::to_string(number) + ": " + entry.name + " is no class"});
+    }
+  }
+  std::stable_sort(applied.messages.begin(), applied.messages.end(),
+                   [](const ActorMessage& a, const ActorMessage& b) { return a.order < b.order; });
+
+  // The types: every number that names a class.
+  std::map<int16_t, int> classOf;  // the class placed; -1: none, -2: a special thing
+  std::map<int16_t, std::string> specials;
+  auto inRange = [](int32_t n) { return n >= INT16_MIN && n <= INT16_MAX; };
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    if (stock[i].number != 0 && inRange(stock[i].number)) classOf[static_cast<int16_t>(stock[i].number)] = static_cast<int>(i);
+  }
+  for (const auto& [number, entry] : mod.doomEdNums) {
+    if (!inRange(number)) continue;
+    const auto type = static_cast<int16_t>(number);
+    if (entry.kind == EditorNumber::None) {
+      classOf[type] = -1;
+    } else if (entry.kind == EditorNumber::Special) {
+      classOf[type] = -2;
+      specials[type] = entry.name;
+    } else if (const int found = classes.find(upperCased(entry.name)); found >= 0) {
+      classOf[type] = found;
+    }
+  }
+  for (const auto& [number, id] : headerNumbers) classOf[static_cast<int16_t>(number)] = id;
+
+  Valuer valuer(classes, asLoaded, inUse, replacements);
+  std::map<int16_t, TypeOutcome> outcomes;
+  applied.friendlyTypes.assign(65536, false);
+  for (const auto& [type, placed] : classOf) {
+    TypeOutcome& outcome = outcomes[type];
+    if (placed == -1) {
+      outcome = {TypeOutcome::Defined, definitionOf(type, "none", {})};
+      continue;
+    }
+    if (placed == -2) {
+      outcome = {TypeOutcome::Defined, definitionOf(type, specials[type], {})};
+      continue;
+    }
+    const int spawned = valuer.spawned(placed);
+    if (classes.isMod(spawned)) ++applied.typesValued;
+    const Valued valued = valuer.value(spawned);
+    if (classes.resolved(spawned) && classes.values(spawned).friendly) {
+      applied.friendlyTypes[static_cast<uint16_t>(type)] = true;
+    }
+    if (valued.rule == Valued::None) {
+      outcome.what = TypeOutcome::Unknown;
+    } else if (valued.rule == Valued::AsDefined) {
+      if (valued.number == type) continue;  // the definition itself
+      const ThingDef* def = valuer.currentDefinition(valued.number);
+      outcome = {TypeOutcome::Defined, *def};
+      outcome.def.type = type;
+    } else {
+      const std::string& name = classes.name(spawned);
+      outcome = {TypeOutcome::Defined, definitionOf(type, name[0] == '$' ? name.substr(1) : name, valued.worth)};
+    }
+  }
+  applyOutcomes(outcomes, inUse);
+  return applied;
+}
+
+}  // namespace veskar
