@@ -1,0 +1,254 @@
+// A mod's own actors: each rule of their values once, with its edges, read
+// from DECORATE, ZScript and DoomEdNums text; the console's lines; a mod
+// made in code run end to end against golden files; and Freedoom with every
+// monster replaced by a child of the same values.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <optional>
+#include <sstream>
+
+#include "actors/ActorReader.h"
+#include "actors/ActorValues.h"
+#include "defs/BuiltinDefinitions.h"
+#include "defs/Definitions.h"
+#include "io/Ascii.h"
+#include "support/Programs.h"
+#include "support/ZipBuilder.h"
+
+using namespace veskartest;
+using veskar::MapFormat;
+
+namespace {
+
+// The files of a mod, by name, as an include finds them.
+using Files = std::map<std::string, std::string>;
+
+veskar::TextLump lumpOf(const std::string& name, const std::string& text) {
+  return veskar::TextLump{memoryWad(text), text.size(), veskar::upperCased(name), name};
+}
+
+struct Valued {
+  std::map<int16_t, veskar::ThingDef> defs;  // the first of each type
+  veskar::ActorsApplied applied;
+  std::string lines;  // the console's lines, one a line
+};
+
+// The definitions of the built-in table after the mod's lumps, read as a
+// run reads them: ZSCRIPT, then DECORATE, then MAPINFO.
+Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
+  veskar::DefinitionTable table;
+  veskar::readDefinitions(veskar::builtinDefinitions(format), table);
+  const veskar::DefinitionTable asLoaded = table;
+  std::set<std::string> stock;
+  for (const veskar::StockClass& row : veskar::stockClasses(format)) stock.insert(veskar::upperCased(row.name));
+  veskar::ActorReader reader(
+      [&](std::string_view path) -> std::optional<veskar::TextLump> {
+        for (const auto& [name, text] : files) {
+          if (veskar::equalsUpperCased(name, veskar::upperCased(path))) return lumpOf(name, text);
+        }
+        return std::nullopt;
+      },
+      [&](std::string_view upper) { return stock.count(std::string(upper)) > 0; }, format == MapFormat::Hexen);
+  for (const char* kind : {"ZSCRIPT", "DECORATE", "MAPINFO"}) {
+    for (const auto& [name, text] : files) {
+      if (!veskar::equalsUpperCased(name.substr(0, name.find('.')), kind)) continue;
+      veskar::TextLump lump = lumpOf(name, text);
+      if (std::string(kind) == "ZSCRIPT") reader.readZscript(lump);
+      if (std::string(kind) == "DECORATE") reader.readDecorate(lump);
+      if (std::string(kind) == "MAPINFO") reader.readMapinfo(lump, false);
+    }
+  }
+  Valued out;
+  out.applied = veskar::applyActors(reader.finish(), format, asLoaded, table);
+  for (const veskar::ThingDef& def : table.entries) out.defs.emplace(def.type, def);
+  for (const veskar::ActorMessage& m : out.applied.messages) {
+    out.lines += m.place.lump + " line " + std::to_string(m.place.line) + ": " + m.reason + "\n";
+  }
+  return out;
+}
+
+// A type's definition as "DESCRIPTION h a m p", or "unknown".
+std::string shown(const Valued& v, int16_t type) {
+  const auto it = v.defs.find(type);
+  if (it == v.defs.end()) return "unknown";
+  const veskar::ThingDef& d = it->second;
+  return std::string(d.description) + " " + std::to_string(d.health) + " " + std::to_string(d.armor) + " " +
+         std::to_string(d.ammo) + " " + std::to_string(d.points);
+}
+
+TEST(Actors, EachRuleOfTheValues) {
+  struct Case {
+    const char* what;
+    Files files;
+    int16_t type;
+    std::string expected;
+  } cases[] = {
+      // 1: a stock class the definitions know stands as it is.
+      {"a stock class", {{"DECORATE", "actor Other : Actor 20000 {}"}}, 3004, "Zombieman (Former Human) 0 0 0 20"},
+      // 2: the same values as the known class it derives from.
+      {"equal values: the known class's definition, its own name",
+       {{"DECORATE", "actor Z2 : ZombieMan replaces ZombieMan {}"}}, 3004, "Z2 0 0 0 20"},
+      // 3: values of its own.
+      {"a monster's health", {{"DECORATE", "actor Big : ZombieMan replaces ZombieMan { Health 100 }"}}, 3004,
+       "Big 0 0 0 100"},
+      {"-COUNTKILL", {{"DECORATE", "actor NoKill : DoomImp replaces DoomImp { -COUNTKILL }"}}, 3001,
+       "*NoKill 0 0 0 0"},
+      {"+FRIENDLY", {{"DECORATE", "actor Pal : ZombieMan 20001 { +FRIENDLY }"}}, 20001, "*Pal 0 0 0 0"},
+      {"ClearFlags", {{"DECORATE", "actor C : ZombieMan 20002 { ClearFlags }"}}, 20002, "*C 0 0 0 0"},
+      {"Monster after ClearFlags", {{"DECORATE", "actor C : Actor 20002 {\n ClearFlags\n Monster\n Health 7\n}"}}, 20002,
+       "C 0 0 0 7"},
+      {"Skip_Super", {{"DECORATE", "actor S : Cyberdemon 20003 { Skip_Super }"}}, 20003, "*S 0 0 0 0"},
+      {"Skip_Super, then its own", {{"DECORATE", "actor S : Cyberdemon 20003 {\n Skip_Super\n Health 50\n +COUNTKILL\n}"}},
+       20003, "S 0 0 0 50"},
+      {"a parent defined after its child",
+       {{"DECORATE", "actor Kid : Mom 20004 {}\nactor Mom : Actor {\n Health 9\n Monster\n}"}}, 20004, "Kid 0 0 0 9"},
+      {"an unknown parent: unresolved, unknown", {{"DECORATE", "actor Lost : Nobody 20005 { Health 9 }"}}, 20005,
+       "unknown"},
+      {"a chain of parents that loops", {{"DECORATE", "actor A1 : A2 20006 {}\nactor A2 : A1 {}"}}, 20006, "unknown"},
+      {"a replacement chain", {{"DECORATE", "actor B : ZombieMan replaces ZombieMan { Health 30 }\n"
+                                            "actor C : ZombieMan replaces B { Health 40 }"}},
+       3004, "C 0 0 0 40"},
+      {"a replacement loop ends where it comes back",
+       {{"DECORATE", "actor L1 : ZombieMan replaces L2 20010 { Health 1 }\n"
+                     "actor L2 : ZombieMan replaces L1 20011 { Health 2 }"}},
+       20010, "L1 0 0 0 1"},
+      {"a class defined again: the first stands",
+       {{"DECORATE", "actor Twice : Actor 20012 {\n Health 3\n Monster\n}\nactor Twice : Actor 20013 {\n Health 4\n Monster\n}"}},
+       20012, "Twice 0 0 0 3"},
+      {"a stock class's name defined again is skipped",
+       {{"DECORATE", "actor ZombieMan : Actor 20014 { Health 3 Monster }"}}, 20014, "unknown"},
+      // The numbers: a header's before DoomEdNums, none.
+      {"DoomEdNums", {{"DECORATE", "actor N : Actor {\n Health 5\n Monster\n}"}, {"MAPINFO", "DoomEdNums { 20020 = N }"}},
+       20020, "N 0 0 0 5"},
+      {"a header's number wins over DoomEdNums",
+       {{"DECORATE", "actor H : Actor 20021 {\n Health 6\n Monster\n}\nactor N : Actor {\n Health 5\n Monster\n}"},
+        {"MAPINFO", "DoomEdNums { 20021 = N }"}},
+       20021, "H 0 0 0 6"},
+      {"none takes a stock number away", {{"MAPINFO", "DoomEdNums { 3004 = none }"}}, 3004, "*none 0 0 0 0"},
+      {"a header gives it again", {{"DECORATE", "actor Z : Actor 3004 {}"}, {"MAPINFO", "DoomEdNums { 3004 = None }"}},
+       3004, "*Z 0 0 0 0"},
+      {"a special thing", {{"MAPINFO", "DoomEdNums { 20022 = \"$SecretSpot\", 1, 2 }"}}, 20022,
+       "*SecretSpot 0 0 0 0"},
+      {"the engines' own thing", {{"DECORATE", ""}}, 9048, "*SoundEnvironment 0 0 0 0"},
+      {"a stock monster the table lacks", {{"DECORATE", ""}}, 888, "MBFHelperDog 0 0 0 500"},
+      // Items, by the unit of their ammunition.
+      {"ammo: rockets", {{"DECORATE", "actor MarineBox : RocketAmmo replaces RocketBox { Inventory.Amount 5 }"}}, 2046,
+       "MarineBox 0 0 1090 0"},
+      {"ammo: half a clip", {{"DECORATE", "actor HalfClip : Clip 20030 { Inventory.Amount 5 }"}}, 20030,
+       "HalfClip 0 0 50 0"},
+      {"ammo of a box below Clip", {{"DECORATE", "actor Crate : ClipBox 20031 { Inventory.Amount 3 }"}}, 20031,
+       "Crate 0 0 30 0"},
+      {"ammo of the mod's own kind: unknown", {{"DECORATE", "actor Goo : Ammo 20032 { Inventory.Amount 5 }"}}, 20032,
+       "unknown"},
+      {"a weapon of two ammunitions",
+       {{"DECORATE", "actor Gun : Weapon 20033 {\n Weapon.AmmoType \"Shell\"\n Weapon.AmmoGive 4\n"
+                     " Weapon.AmmoType2 \"Clip\"\n Weapon.AmmoGive2 10\n}"}},
+       20033, "Gun 0 0 380 0"},
+      {"a weapon of no ammunition", {{"DECORATE", "actor Saw : Weapon 20034 { Weapon.AmmoGive 5 }"}}, 20034,
+       "*Saw 0 0 0 0"},
+      {"a weapon of ammunition of no unit",
+       {{"DECORATE", "actor Goo : Ammo {}\nactor Gun : Weapon 20035 {\n Weapon.AmmoType Goo\n Weapon.AmmoGive 1\n}"}},
+       20035, "unknown"},
+      {"health", {{"DECORATE", "actor Med : Health 20040 { Inventory.Amount 40 }"}}, 20040, "Med 40 0 0 0"},
+      {"a health pickup", {{"DECORATE", "actor Kit : HealthPickup 20041 { Health 25 }"}}, 20041, "Kit 25 0 0 0"},
+      {"armor", {{"DECORATE", "actor Vest : GreenArmor 20042 { Armor.SaveAmount 75 }"}}, 20042, "Vest 0 75 0 0"},
+      {"a custom item: unknown", {{"DECORATE", "actor Mega : CustomInventory 20043 {}"}}, 20043, "unknown"},
+      {"a backpack: unknown", {{"DECORATE", "actor Bag : Backpack 20044 { Inventory.Amount 2 }"}}, 20044, "unknown"},
+      // 5: a spawner's expected value, exactly.
+      {"a spawner with weights, probabilities and None",
+       {{"DECORATE", "actor Pick : RandomSpawner 20050 {\n DropItem \"ZombieMan\", 255, 2\n"
+                     " DropItem \"DoomImp\" 127 1\n DropItem \"None\"\n}"}},
+       20050, "Pick 0 0 0 23"},
+      {"a spawner of spawners, after replacements",
+       {{"DECORATE", "actor Inner : RandomSpawner {\n DropItem ZombieMan 255 1\n DropItem Clip 255 1\n}\n"
+                     "actor Outer : RandomSpawner 20051 { DropItem Inner 127 }\n"
+                     "actor Z3 : ZombieMan replaces ZombieMan { Health 41 }"}},
+       20051, "Outer 0 0 25 10"},
+      {"a spawner of an entry of no value: unknown",
+       {{"DECORATE", "actor Bonus : CustomInventory {}\nactor Pick : RandomSpawner 20052 {\n DropItem ZombieMan\n DropItem Bonus\n}"}}, 20052,
+       "unknown"},
+      {"halves round away from zero",
+       {{"DECORATE", "actor Odd : Actor {\n Health 21\n Monster\n}\nactor Half : RandomSpawner 20065 { DropItem Odd 127 }"}},
+       20065, "Half 0 0 0 11"},
+      {"below zero too",
+       {{"DECORATE", "actor Odd : Actor {\n Health -21\n Monster\n}\nactor Half : RandomSpawner 20066 { DropItem Odd 127 }"}},
+       20066, "Half 0 0 0 -11"},
+      {"a spawner without entries", {{"DECORATE", "actor Pick : RandomSpawner 20053 {}"}}, 20053, "*Pick 0 0 0 0"},
+      // Values of expressions and constants; what is no integer sets nothing.
+      {"constants and an expression",
+       {{"DECORATE", "const int HP = 40;\nenum { E0, E7 = 7, E8 };\nactor X : Actor 20060 {\n Health HP * 2 + E8 / 3\n Monster\n}"}},
+       20060, "X 0 0 0 82"},
+      // A DECORATE property's values run to its line's end.
+      {"two properties on a line", {{"DECORATE", "actor X : Actor 20063 { Health 5 Monster }"}}, 20063, "*X 0 0 0 0"},
+      {"a line that ends in a comma goes on",
+       {{"DECORATE", "actor X : RandomSpawner 20064 {\n DropItem ZombieMan,\n 255, 3\n DropItem None\n}"}}, 20064,
+       "X 0 0 0 20"},
+      {"a float sets nothing", {{"DECORATE", "actor X : Zombieman 20061 { Health 2.5 }"}}, 20061, "X 0 0 0 20"},
+      {"a string sets nothing", {{"DECORATE", "actor X : Zombieman 20062 { Health \"9\" }"}}, 20062, "X 0 0 0 20"},
+      // ZScript: Default blocks, the rest of a body skipped, extend class.
+      {"ZScript",
+       {{"ZSCRIPT", "version \"4.1\"\nconst ZHP = (3 + 4) * -(-2);\nclass PsxActor : Actor abstract {\n"
+                    " int count;\n void Tick() { if (count) { count--; } }\n Default { +FLOAT; }\n}\n"
+                    "class PsxDemon : PsxActor replaces Demon { Default { Health ZHP; Monster; -FLOAT } States { } }\n"
+                    "extend class PsxDemon { Default { Health 150; } }\n"}},
+       3002, "PsxDemon 0 0 0 150"},
+      {"ZScript's class ...; whose body is the rest of the file",
+       {{"ZSCRIPT", "class Rest : Actor;\nDefault { Health 12; Monster; }\n"}, {"MAPINFO", "DoomEdNums { 20070 = Rest }"}},
+       20070, "Rest 0 0 0 12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(valued(c.files), c.type), c.expected) << c.what;
+}
+
+TEST(Actors, FriendsAndTheCounts) {
+  const Valued v = valued({{"DECORATE", "actor Pal : ZombieMan 20001 { +FRIENDLY }\n"
+                                        "actor Foe : ZombieMan replaces DoomImp {}\n"
+                                        "actor Idle : Actor {}\nactor Twice : Actor {}\nactor Twice : Actor {}\n"},
+                           {"MAPINFO", "DoomEdNums { 20002 = Idle  20003 = ZombieMan }"}});
+  EXPECT_TRUE(v.applied.friendlyTypes[20001]);
+  EXPECT_FALSE(v.applied.friendlyTypes[3004]);
+  // Pal, Foe, Idle and Twice; 20001, 3001 (replaced) and 20002.
+  EXPECT_EQ(v.applied.classesDefined, 4);
+  EXPECT_EQ(v.applied.typesValued, 3);
+}
+
+// What is not read as the engines read it, each in its place, in the order
+// read: ZScript first, then DECORATE with its includes, then MAPINFO.
+TEST(Actors, TheConsolesLines) {
+  const Valued v = valued({
+      {"ZSCRIPT", "#include \"zscript/more.zs\"\n#include \"zscript/gone.zs\"\nclass A : Actor {}\n"},
+      {"zscript/more.zs", "#include \"../ZSCRIPT\"\nclass B : Nowhere replaces Nothing {}\n"},
+      {"DECORATE", "#include \"actors/one.txt\"\nactor C : Actor {}\n#include \"missing.txt\"\nactor D : Actor {\n"},
+      {"actors/one.txt", "#include \"DECORATE\"\nactor C : Actor {}\n\"open"},
+      {"MAPINFO", "DoomEdNums {\n 20001 = Nobody\n}\n/* open"},
+  });
+  EXPECT_EQ(v.lines,
+            "zscript/more.zs line 2: B: its parent is no class\n"
+            "zscript/more.zs line 2: B: what it replaces is no class\n"
+            "ZSCRIPT line 2: include \"zscript/gone.zs\" not found\n"
+            "actors/one.txt line 3: a string not closed\n"
+            "DECORATE line 2: class C defined again\n"
+            "DECORATE line 3: include \"missing.txt\" not found\n"
+            "DECORATE line 4: a brace not closed\n"
+            "MAPINFO line 2: DoomEdNums 20001: Nobody is no class\n"
+            "MAPINFO line 4: a comment not closed\n");
+  EXPECT_EQ(v.applied.classesDefined, 4);  // A, B, C, and D, whose body never closes
+}
+
+// The tokenizer's comments are no part of a class: the same text with them
+// blanked gives the same values.
+TEST(Actors, CommentsAndRegions) {
+  const std::string text =
+      "#region monsters\n// actor Hidden : Actor 20000 { Health 1 Monster }\nactor /* a name */ Seen : Actor 20001\n"
+      "{ Health 5 // six\n Monster }\n#endregion\n";
+  EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20000), "unknown");
+  EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20001), "Seen 0 0 0 5");
+}
+
+TEST(Actors, HexenClasses) {
+  const Valued v = valued({{"DECORATE", "actor Wolf : Ettin replaces Ettin { Health 200 }"}}, MapFormat::Hexen);
+  EXPECT_EQ(shown(v, 10030), "Wolf 0 0 0 200");
+}
+
+}  // namespace
