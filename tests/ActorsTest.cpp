@@ -175,6 +175,10 @@ TEST(Actors, EachRuleOfTheValues) {
       {"below zero too",
        {{"DECORATE", "actor Odd : Actor {\n Health -21\n Monster\n}\nactor Half : RandomSpawner 20066 { DropItem Odd 127 }"}},
        20066, "Half 0 0 0 -11"},
+      {"a spawner that spawns itself, 32 deep",
+       {{"DECORATE", "actor Soul : RandomSpawner replaces Soulsphere {\n DropItem Soulsphere 255 3\n"
+                     " DropItem Megasphere 127\n}"}},
+       2013, "Soul 100 100 0 0"},
       {"a spawner without entries", {{"DECORATE", "actor Pick : RandomSpawner 20053 {}"}}, 20053, "*Pick 0 0 0 0"},
       // Values of expressions and constants; what is no integer sets nothing.
       {"constants and an expression",
@@ -249,6 +253,151 @@ TEST(Actors, CommentsAndRegions) {
 TEST(Actors, HexenClasses) {
   const Valued v = valued({{"DECORATE", "actor Wolf : Ettin replaces Ettin { Health 200 }"}}, MapFormat::Hexen);
   EXPECT_EQ(shown(v, 10030), "Wolf 0 0 0 200");
+}
+
+}  // namespace
+
+namespace {
+
+// A mod as a mapper makes one: a DECORATE monster pack with an include, a
+// ZScript class that MAPINFO's DoomEdNums numbers, replaced items, a
+// friend, a class of a parent that does not exist, and the engine's own
+// things on its level.
+std::string modArchive() {
+  std::string things;
+  const int16_t types[] = {26017, 26016, 2046, 2046, 2001, 26018, 3000, 26019, 9048, 3004, 3001, 2012};
+  int16_t x = 0;
+  for (int16_t type : types) {
+    things += doomThing(x, static_cast<int16_t>(-x), 90, type, 7);
+    x = static_cast<int16_t>(x + 32);
+  }
+  things += doomThing(1, 1, 0, 3000, 4) + doomThing(2, 2, 0, 26017, 0x14);
+  return ZipBuilder()
+      .entry("decorate.txt",
+             "#include \"actors/monsters.txt\"\n"
+             "actor MarineBox : RocketAmmo replaces RocketBox { Inventory.Amount 5 }\n"
+             "actor BigShotgun : Shotgun replaces Shotgun\n{\n  Weapon.AmmoGive 16\n}\n"
+             "actor SoulSpawner : RandomSpawner replaces Medikit\n{\n  DropItem \"Soulsphere\", 255, 3\n"
+             "  DropItem \"Megasphere\" 127\n}\n")
+      .entry("actors/monsters.txt",
+             "actor TheNuker : Cyberdemon 26017\n{\n  Health 8000\n  States\n  {\n  Spawn:\n    CYBR A 10 A_Look\n"
+             "    Loop\n  }\n}\n"
+             "actor FucketSpawnLocation : PainElemental 26016 {}\n"
+             "actor Buddy : ZombieMan 26018 { +FRIENDLY }\n"
+             "actor Mystery : NoSuchParent 26019 { Health 10 }\n"
+             "actor Gunner : ZombieMan replaces DoomImp\n{\n  Health 90\n  DropItem \"Clip\"\n}\n")
+      .entry("zscript.zs", "version \"4.10\"\nclass PSXNightmareSpectre : Demon { Default { Health 300; } }\n")
+      .entry("mapinfo.txt", "DoomEdNums\n{\n  3000 = PSXNightmareSpectre\n}\n")
+      .entry("maps/MAP01.wad", WadBuilder().lump("MAP01").lump("THINGS", things).build())
+      .build();
+}
+
+// The mod's run against its golden files (tests/golden/actors); with
+// VESKAR_UPDATE_GOLDEN set in the environment the run writes them anew.
+TEST(ModActors, AModMadeInCodeGivesItsGoldenFiles) {
+  TempDir dir;
+  writeFile(dir / "mod.pk3", modArchive());
+  const RunResult result = runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  const std::filesystem::path golden = sourceDir() / "tests" / "golden" / "actors";
+  const bool update = std::getenv("VESKAR_UPDATE_GOLDEN") != nullptr;
+  if (update) writeFile(golden / "console.txt", result.console);
+  EXPECT_EQ(result.console, readFile(golden / "console.txt"));
+  for (const char* file : {"thingdat.txt", "MAP01.txt", "MAP01.sum"}) {
+    if (update) writeFile(golden / file, readFile(dir / file));
+    EXPECT_EQ(readFile(dir / file), readFile(golden / file)) << file;
+  }
+}
+
+// Freedoom: Phase 2 with every monster replaced by a child of the same
+// values: the same summaries, CSV and page; its reports differ only in the
+// descriptions, which are the children's names.
+TEST(ModActors, FreedoomsMonstersReplacedByEqualChildren) {
+  const std::filesystem::path path = "/usr/share/games/doom/freedoom2.wad";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "the freedoom package is not installed";
+  veskar::DefinitionTable table;
+  veskar::readDefinitions(veskar::builtinDefinitions(MapFormat::Doom), table);
+  std::set<int32_t> known;
+  for (const veskar::ThingDef& def : table.entries) known.insert(def.type);
+  std::string decorate;
+  int children = 0;
+  for (const veskar::StockClass& row : veskar::stockClasses(MapFormat::Doom)) {
+    if (row.kind != veskar::ClassKind::Monster || !known.count(row.number)) continue;
+    decorate += "actor Child" + row.name + " : " + row.name + " replaces " + row.name + " {}\n";
+    ++children;
+  }
+  ASSERT_GE(children, 19);
+  const std::string wad = readFile(path);
+  WadBuilder modded;
+  for (const Lump& lump : readLumps(wad)) modded.lump(lump.name, lump.data);
+  modded.lump("DECORATE", decorate);
+  TempDir with, without;
+  writeFile(with / "f.wad", modded.build());
+  writeFile(without / "f.wad", wad);
+  const RunResult a = runProgram(veskarPath(), {"f.wad", "/A"}, with.path(), {}, false, 300);
+  const RunResult b = runProgram(veskarPath(), {"f.wad", "/A"}, without.path(), {}, false, 300);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(b.status, 0);
+  const std::string actors = "Actors: " + std::to_string(children) + " classes defined, " + std::to_string(children) +
+                             " thing types valued\n";
+  std::string console = a.console;
+  ASSERT_NE(console.find(actors), std::string::npos);
+  console.erase(console.find(actors), actors.size());
+  EXPECT_EQ(console, b.console);
+  ASSERT_EQ(with.fileNames(), without.fileNames());
+  int reportsChanged = 0;
+  for (const std::string& file : with.fileNames()) {
+    if (file == "f.wad") continue;
+    const std::string left = readFile(with / file), right = readFile(without / file);
+    if (!file.ends_with(".txt") || file == "thingdat.txt") {
+      EXPECT_EQ(left, right) << file;
+      continue;
+    }
+    // A report: each line the same once its description column is blanked.
+    std::istringstream l(left), r(right);
+    bool changed = false;
+    for (std::string x, y; std::getline(l, x);) {
+      ASSERT_TRUE(std::getline(r, y)) << file;
+      if (x == y) continue;
+      changed = true;
+      ASSERT_GE(x.size(), 51u) << file << ": " << x;
+      EXPECT_EQ(x.substr(0, 22) + x.substr(51), y.substr(0, 22) + y.substr(51)) << file;
+      EXPECT_EQ(x.substr(22, 5), "Child") << file << ": " << x;
+    }
+    reportsChanged += changed;
+  }
+  EXPECT_GE(reportsChanged, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// veskarhx values a Hexen mod's actors by Hexen's stock classes; a ZMAPINFO
+// without DoomEdNums defines no actor, and the run stays as it was.
+TEST(ModActors, HexenAndInputsThatDefineNone) {
+  TempDir dir;
+  const std::string level =
+      WadBuilder().lump("MAP01").lump("THINGS", hexenThing(0, 0, 0, 10030, 0x107)).lump("BEHAVIOR", "ACS").build();
+  writeFile(dir / "mod.pk3", ZipBuilder()
+                                 .entry("DECORATE", "actor Wolf : Ettin replaces Ettin\n{\n  Health 200\n}\n")
+                                 .entry("maps/MAP01.wad", level)
+                                 .build());
+  RunResult result = runProgram(veskarhxPath(), {"mod.pk3", "map01"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.console.find("Actors: 1 classes defined, 1 thing types valued\n"), std::string::npos);
+  EXPECT_NE(readFile(dir / "MAP01.txt").find("  200   Wolf "), std::string::npos);
+  for (const std::string& zmapinfo : {std::string("map MAP01 \"A\" { }\n"), std::string("doomednums = 1\n")}) {
+    TempDir with, without;
+    const std::string wad = WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 9048, 7)).build();
+    writeFile(with / "m.pk3", ZipBuilder().entry("zmapinfo.txt", zmapinfo).entry("maps/MAP01.wad", wad).build());
+    writeFile(without / "m.pk3", ZipBuilder().entry("maps/MAP01.wad", wad).build());
+    const RunResult a = runProgram(veskarPath(), {"m.pk3", "map01"}, with.path());
+    const RunResult b = runProgram(veskarPath(), {"m.pk3", "map01"}, without.path());
+    EXPECT_EQ(a.console, b.console);
+    EXPECT_EQ(readFile(with / "MAP01.txt"), readFile(without / "MAP01.txt"));
+    EXPECT_NE(readFile(with / "MAP01.txt").find("Unknown Thing:   9048"), std::string::npos);
+  }
 }
 
 }  // namespace
