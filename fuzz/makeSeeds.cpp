@@ -41,7 +41,7 @@ std::string archiveEntry(unsigned flags, const std::string& name, const std::str
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path top = argv[1];
-  for (const char* sub : {"wad", "definitions", "run", "textmap", "dehacked", "inflate", "archive"}) {
+  for (const char* sub : {"wad", "definitions", "run", "textmap", "dehacked", "inflate", "archive", "actors"}) {
     std::filesystem::create_directories(top / sub);
   }
 
@@ -135,5 +135,20 @@ int main(int argc, char** argv) {
   for (unsigned setup = 1; setup < 11; ++setup) {
     write(top / "run" / ("setup" + std::to_string(setup)), runInput("map01", kDefinitions, level(doom), setup));
   }
+  // Actors: ZSCRIPT, DECORATE, MAPINFO and an included file, cut by zero bytes.
+  const std::string nul(1, '\0');
+  write(top / "actors" / "decorate",
+        nul + "#include \"inc\"\nconst int HP = 2 * (3 + 4);\nenum { A, B = 5 };\n"
+              "actor Nuker : Cyberdemon replaces Cyberdemon 20001\n{\n  Health HP\n  +FRIENDLY\n"
+              "  DropItem \"Clip\", 128, 2\n  States { Spawn: CYBR A 1 Loop }\n}\n"
+              "actor Pick : RandomSpawner 20002 {\n DropItem Nuker 255 1\n DropItem None\n}\n" +
+            nul + "DoomEdNums { 20003 = Nuker, 1 20004 = \"$Spot\" 20005 = none }\ninclude \"inc\"\n" + nul +
+            "actor Box : RocketAmmo replaces RocketBox { Inventory.Amount 5 } // a box\n/* open");
+  write(top / "actors" / "zscript",
+        "version \"4.1\"\n#include \"./inc\"\nconst Z = -(2 + 3) * 4;\nclass A : Actor abstract {\n"
+        " int n;\n void F() { if (n) { n--; } }\n Default { Health Z; Monster; -COUNTKILL }\n}\n"
+        "class B : A replaces ZombieMan { Default { ClearFlags; Skip_Super; Health 9; } }\n"
+        "extend class B { Default { +FRIENDLY } }\nstruct S { int x; }\nclass Rest : Actor;\n"
+        "Default { Health 'x'; }\n" + nul + nul + "DoomEdNums { 1 = B }" + nul + "class Inc : Actor {}\n");
   return 0;
 }

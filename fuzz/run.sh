@@ -8,7 +8,7 @@ top=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzzWad fuzzDefinitions fuzzRun fuzzTextmap fuzzDehacked fuzzInflate fuzzArchive)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzzWad fuzzDefinitions fuzzRun fuzzTextmap fuzzDehacked fuzzInflate fuzzArchive fuzzActors)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j4 >/dev/null
@@ -17,7 +17,7 @@ seeds=$build/seeds
 rm -rf "$seeds"
 "$build/fuzz/makeSeeds" "$seeds"
 declare -A corpus=([fuzzWad]=wad [fuzzDefinitions]=definitions [fuzzRun]=run [fuzzTextmap]=textmap [fuzzDehacked]=dehacked
-                  [fuzzInflate]=inflate [fuzzArchive]=archive)
+                  [fuzzInflate]=inflate [fuzzArchive]=archive [fuzzActors]=actors)
 
 status=0
 for target in "${targets[@]}"; do

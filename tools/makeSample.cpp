@@ -7,10 +7,13 @@
 // placed with the friend flag. The patch changes no type the other levels
 // place. The same sample as a PK3 is each level as a WAD of its own under
 // maps/ and the patch as a root file: --pk3-files writes those files, which
-// the build puts into a ZIP archive.
+// the build puts into a ZIP archive. --mod-files writes a small mod of the
+// ZDoom family, a level with monsters and items of its own defined in
+// DECORATE and ZScript and numbered in MAPINFO, for the sample mod's PK3.
 //
 //   makeSample OUTPUT.wad
 //   makeSample --pk3-files FOLDER
+//   makeSample --mod-files FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -147,12 +150,48 @@ bool writePk3Files(const std::string& wad, const std::filesystem::path& folder) 
   return writeBytes(folder / "dehacked.deh", kPatch);
 }
 
+// The sample mod: its level and its definitions.
+bool writeModFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder / "maps", error);
+  std::filesystem::create_directories(folder / "actors", error);
+  struct Placed {
+    int16_t type, flags;
+  };
+  const Placed level[] = {{1, 7},    {26017, 4}, {3001, 7}, {3001, 6}, {3004, 7}, {2046, 7}, {2046, 3},
+                          {3000, 7}, {26018, 7}, {26019, 7}, {9048, 7}, {2011, 7}};
+  std::string things;
+  int16_t x = 0;
+  for (const Placed& p : level) {
+    things += veskartest::doomThing(x, static_cast<int16_t>(64 - x), 90, p.type, p.flags);
+    x = static_cast<int16_t>(x + 32);
+  }
+  WadBuilder map;
+  addLevel(map, "MAP01", things, false);
+  return writeBytes(folder / "maps" / "MAP01.wad", map.build()) &&
+         writeBytes(folder / "decorate.txt",
+                    "// The mod's monsters and items, on numbers of their own or in the place of stock ones\n"
+                    "#include \"actors/monsters.txt\"\n"
+                    "actor MarineBox : RocketAmmo replaces RocketBox { Inventory.Amount 5 }\n") &&
+         writeBytes(folder / "actors" / "monsters.txt",
+                    "actor TheNuker : Cyberdemon 26017\n{\n  Health 8000\n}\n"
+                    "actor Gunner : ZombieMan replaces DoomImp\n{\n  Health 90\n  DropItem \"Clip\"\n}\n"
+                    "actor Buddy : ZombieMan 26018 { +FRIENDLY }\n"
+                    "actor Mystery : Spook 26019 { }\n") &&
+         writeBytes(folder / "zscript.zs",
+                    "version \"4.10\"\nclass NightmareSpectre : Demon\n{\n  Default { Health 300; }\n}\n") &&
+         writeBytes(folder / "mapinfo.txt", "DoomEdNums\n{\n  3000 = NightmareSpectre\n}\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool pk3 = argc == 3 && std::string(argv[1]) == "--pk3-files";
+  if (argc == 3 && std::string(argv[1]) == "--mod-files") return writeModFiles(argv[2]) ? 0 : 1;
   if (argc != 2 && !pk3) {
-    std::fprintf(stderr, "usage: makeSample OUTPUT.wad\n       makeSample --pk3-files FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: makeSample OUTPUT.wad\n       makeSample --pk3-files FOLDER\n"
+                 "       makeSample --mod-files FOLDER\n");
     return 2;
   }
   WadBuilder wad;

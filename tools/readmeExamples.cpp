@@ -11,7 +11,8 @@
 // number), a README with no example checked, or a marker without its block
 // fails the check.
 // PROGRAM is veskar or veskarhx; WAD is sample.wad (the bundled sample),
-// sample.pk3 (the same as a PK3, which the build makes),
+// sample.pk3 (the same as a PK3, which the build makes), samplemod.pk3 (a
+// small mod of its own monsters, which the build makes too),
 // freedoom2.wad (Debian's freedoom package; skipped when it is missing) or
 // "-" for a run with ARGUMENT alone (--help);
 // ARGUMENT may be several, separated by commas ("map01,/COOP");
@@ -83,7 +84,7 @@ std::string arguments(const std::string& commaSeparated) {
 std::optional<std::string> produce(const Example& e, const fs::path& source, const fs::path& build) {
   const bool noWad = e.wad == "-";
   fs::path wad = e.wad == "sample.wad"   ? source / "data" / "sample" / "sample.wad"
-                : e.wad == "sample.pk3" ? build / "sample.pk3"
+                : e.wad == "sample.pk3" || e.wad == "samplemod.pk3" ? build / e.wad
                                         : fs::path("/usr/share/games/doom") / e.wad;
   if (!noWad && !fs::exists(wad)) return std::nullopt;
   fs::path scratch = fs::temp_directory_path() / ("veskar-readme-" + std::to_string(::getpid()));
@@ -155,7 +156,7 @@ std::optional<Example> exampleOf(const std::vector<std::string>& w, std::string&
     reason = "no program " + w[0];
     return std::nullopt;
   }
-  if (w[1] != "sample.wad" && w[1] != "sample.pk3" && w[1] != "freedoom2.wad" && w[1] != "freedoom1.wad" && w[1] != "-") {
+  if (w[1] != "sample.wad" && w[1] != "sample.pk3" && w[1] != "samplemod.pk3" && w[1] != "freedoom2.wad" && w[1] != "freedoom1.wad" && w[1] != "-") {
     reason = "no WAD " + w[1];
     return std::nullopt;
   }

@@ -13,6 +13,9 @@ namespace {
 
 // Includes nest no deeper: each open one holds its text.
 constexpr int kMaxIncludeDepth = 64;
+// No more includes are read in a run: a file may include another more than
+// once, so that a few small files could otherwise be read without end.
+constexpr int kMaxIncludes = 4096;
 
 // An integer expression of literals, constants, unary + and -, + - * /
 // (integer division toward zero) and parentheses, over the tokens from `at`;
@@ -367,6 +370,7 @@ struct ActorReader::Parser {
       if (identity == included->identity) return;  // an include loop: read already
     }
     if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
+    if (++reader.includesRead_ > kMaxIncludes) return message(line, "include \"" + path + "\" skipped: too many includes");
     const std::string content = wholeText(*included);
     Parser inner(reader, content, false, included->name, openIdentities);
     inner.openIdentities.push_back(included->identity);
@@ -613,6 +617,7 @@ struct ActorReader::Parser {
       if (identity == included->identity) return;
     }
     if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
+    if (++reader.includesRead_ > kMaxIncludes) return message(line, "include \"" + path + "\" skipped: too many includes");
     const std::string content = wholeText(*included);
     Parser inner(reader, content, reader.hexenMapinfo_, included->name, openIdentities);
     inner.openIdentities.push_back(included->identity);

@@ -69,6 +69,7 @@ class ActorReader {
   bool anyZmapinfo_ = false;
   bool zmapinfoBlock_ = false, mapinfoBlock_ = false;  // a DoomEdNums block seen
   uint64_t order_ = 0;
+  int includesRead_ = 0;  // DECORATE's and MAPINFO's, which read a file where each include stands
 };
 
 }  // namespace veskar

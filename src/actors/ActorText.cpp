@@ -46,7 +46,12 @@ void ActorText::skipBlanks() {
       const uint32_t startLine = line_;
       const std::size_t end = text_.find("*/", at_ + 2);
       const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 2;
-      for (std::size_t i = at_; i < stop; ++i) line_ += text_[i] == '\n';
+      for (std::size_t i = at_; i < stop; ++i) {
+        if (text_[i] == '\n') {
+          ++line_;
+          lineStart_ = true;  // what follows it starts its line, as if the comment were blanks
+        }
+      }
       at_ = stop;
       if (end == std::string_view::npos && faultCount_ < 2) faults_[faultCount_++] = {startLine, "a comment not closed"};
     } else if (c == '#' && lineStart_ &&

@@ -234,18 +234,47 @@ class Valuer {
 
   // The class a placed class spawns: its replacement's replacement and so
   // on; a chain that comes back to a class it passed ends at that class.
-  int spawned(int id) const {
-    std::vector<int> passed{id};
-    for (int at = id;;) {
-      const auto it = replacements_.find(at);
-      if (it == replacements_.end()) return at;
-      if (std::find(passed.begin(), passed.end(), it->second) != passed.end()) return it->second;
-      passed.push_back(it->second);
-      at = it->second;
+  // Kept for every class on the way: a class on the way into a loop spawns
+  // the class where the loop is entered, one in the loop itself.
+  int spawned(int id) {
+    std::vector<int> passed;
+    std::unordered_map<int, std::size_t> at;  // index in passed
+    int result = id;
+    for (int next = id;;) {
+      if (const auto known = spawned_.find(next); known != spawned_.end()) {
+        result = known->second;
+        break;
+      }
+      if (const auto seen = at.find(next); seen != at.end()) {
+        for (std::size_t i = seen->second; i < passed.size(); ++i) spawned_[passed[i]] = passed[i];
+        passed.resize(seen->second);
+        result = next;
+        break;
+      }
+      at.emplace(next, passed.size());
+      passed.push_back(next);
+      const auto it = replacements_.find(next);
+      if (it == replacements_.end()) {
+        result = next;
+        break;
+      }
+      next = it->second;
     }
+    for (int walked : passed) spawned_[walked] = result;
+    return spawned_.count(id) ? spawned_[id] : result;
   }
 
+  // Kept by class and depth: a spawner's entries may name the same
+  // spawners again and again.
   Valued value(int id, int depth = 0) {
+    const int64_t key = static_cast<int64_t>(id) * (kMaxSpawnerDepth + 1) + depth;
+    if (const auto it = values_.find(key); it != values_.end()) return it->second;
+    Valued valued = valueOnce(id, depth);
+    values_.emplace(key, valued);
+    return valued;
+  }
+
+  Valued valueOnce(int id, int depth) {
     if (!classes_.resolved(id)) return {};
     const int known = knownAncestor(id);
     if (known == id) return {Valued::AsDefined, classes_.stock(id)->number, {}};  // rule 1
@@ -302,29 +331,58 @@ class Valuer {
            loaded_.count(static_cast<int16_t>(row->number));
   }
   // The class itself when it is a stock class the definitions know, else
-  // its nearest ancestor that is; -1 when none is.
+  // its nearest ancestor that is; -1 when none is. Kept for each class on
+  // the way, so that long chains of numbered classes are walked once.
   int knownAncestor(int id) {
-    for (int at = id, steps = 0; at >= 0 && steps < 1 << 20; at = classes_.parent(at), ++steps) {
-      if (isKnownStock(at)) return at;
+    std::vector<int> walked;
+    int found = -1;
+    for (int at = id; at >= 0; at = classes_.parent(at)) {
+      if (const auto it = knownAncestors_.find(at); it != knownAncestors_.end()) {
+        found = it->second;
+        break;
+      }
+      if (isKnownStock(at)) {
+        found = at;
+        break;
+      }
+      walked.push_back(at);
     }
-    return -1;
+    for (int at : walked) knownAncestors_[at] = found;
+    return found;
   }
+  std::unordered_map<int, int> knownAncestors_;
   // What one unit of an ammunition is worth: the ammo of the definition of
   // the class right below Ammo among its ancestors, divided by that class's
   // stock amount.
   std::optional<Exact> unitOf(int id) {
     if (!classes_.resolved(id)) return std::nullopt;
-    for (int at = id, steps = 0; at >= 0 && steps < 1 << 20; ++steps) {
+    const int below = belowAmmo(id);
+    const StockClass* row = below < 0 ? nullptr : classes_.stock(below);
+    if (!row || row->values.amount == 0 || !isKnownStock(below)) return std::nullopt;
+    return Exact::of(loaded_.at(static_cast<int16_t>(row->number))->ammo, row->values.amount);
+  }
+  // The class right below Ammo among the class and its ancestors; -1: none.
+  // Kept for each class on the way, as knownAncestor keeps its answers.
+  int belowAmmo(int id) {
+    std::vector<int> walked;
+    int found = -1;
+    for (int at = id; at >= 0;) {
+      if (const auto it = belowAmmo_.find(at); it != belowAmmo_.end()) {
+        found = it->second;
+        break;
+      }
+      walked.push_back(at);
       const int up = classes_.parent(at);
       if (up >= 0 && up == classes_.ammo()) {
-        const StockClass* row = classes_.stock(at);
-        if (!row || row->values.amount == 0 || !isKnownStock(at)) return std::nullopt;
-        return Exact::of(loaded_.at(static_cast<int16_t>(row->number))->ammo, row->values.amount);
+        found = at;
+        break;
       }
       at = up;
     }
-    return std::nullopt;
+    for (int at : walked) belowAmmo_[at] = found;
+    return found;
   }
+  std::unordered_map<int, int> belowAmmo_;
   std::optional<Exact> weaponAmmo(const ClassValues& v) {
     Exact total = Exact::of(0);
     for (const auto& [give, type] : {std::pair{v.ammoGive1, &v.ammoType1}, std::pair{v.ammoGive2, &v.ammoType2}}) {
@@ -360,6 +418,8 @@ class Valuer {
 
   ClassTable& classes_;
   const std::unordered_map<int, int>& replacements_;
+  std::unordered_map<int, int> spawned_;
+  std::unordered_map<int64_t, Valued> values_;
   std::unordered_map<int16_t, const ThingDef*> loaded_, current_;  // the first definition of each type
 };
 

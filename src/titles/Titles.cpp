@@ -64,7 +64,8 @@ std::string stringKeyOf(const std::string& upperName) {
 
 // The tokens of a lump and of the lumps it includes, each read where its
 // include stands. A lump already being read is skipped, and so is one
-// included deeper than kMaxDepth (each open include holds its buffers).
+// included deeper than kMaxDepth (each open include holds its buffers) or
+// after kMaxIncludes others.
 class IncludingText {
  public:
   IncludingText(TextLump& top, bool semicolonComments, const IncludeOpener& opener)
@@ -79,7 +80,8 @@ class IncludingText {
     }
   }
   void include(const std::string& path) {
-    if (!opener_ || frames_.size() >= kMaxDepth) return;
+    if (!opener_ || frames_.size() >= kMaxDepth || included_ >= kMaxIncludes) return;
+    ++included_;
     std::optional<TextLump> opened = opener_(path);
     if (!opened) return;
     for (const Frame& frame : frames_) {
@@ -93,6 +95,10 @@ class IncludingText {
 
  private:
   static constexpr std::size_t kMaxDepth = 64;
+  // A file may include another more than once: a few small files could
+  // otherwise be read without end.
+  static constexpr int kMaxIncludes = 4096;
+  int included_ = 0;
   struct Frame {
     std::unique_ptr<TextLump> lump;  // none for the lump read first, which the caller holds
     std::unique_ptr<InfoText> text;
