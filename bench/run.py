@@ -126,6 +126,7 @@ def main():
     cases.append((f"all levels of {os.path.basename(levels)}", "doom", levels, "/A", None))
     for count in (1000, 20000):
         cases.append((f"all levels, {count} tiny levels", "doom", os.path.join(inputs, f"tiny-{count}.wad"), "/A", None))
+    cases.append(("100000 actors, DECORATE in a PK3", "doom", os.path.join(inputs, "actors-100000.pk3"), "MAP01", None))
 
     print(f"{'case':34} {'run ms':>9} {'floor ms':>9} {'run/floor':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
     rows, checks = {}, []
@@ -184,6 +185,11 @@ def main():
           f"400,000 - 1,000 lumps {memory('400000 lumps, listing', '1000 lumps, listing'):+.0f} KiB; a lookup's "
           f"peak memory 1,000,000 - 1,000 lumps "
           f"{memory('1000000 lumps, marker near end', '1000 lumps, marker near end'):+.0f} KiB (flat: within 256)")
+    actors = os.path.join(inputs, "actors-100000.pk3")
+    text_kib = os.path.getsize(actors) / 1024
+    print(f"actors: 100,000 DECORATE actors {ratio('100000 actors, DECORATE in a PK3'):.2f}x the floor of reading "
+          f"the PK3 (target <= 10); peak memory {rows['100000 actors, DECORATE in a PK3'][2]:.0f} KiB, the text's "
+          f"size + {rows['100000 actors, DECORATE in a PK3'][2] - text_kib:.0f} KiB (target <= + 16384)")
     pk3_cost(build, inputs, programs["doom"], runs)
 
 

@@ -103,11 +103,13 @@ Result read(const std::vector<std::string>& parts) {
   const ModDefinitions mod = reader.finish();
   Result result;
   for (const ModClass& c : mod.classes) {
-    std::string text = c.name + ":" + c.upperParent + ">" + c.upperReplaces + "#" + std::to_string(c.editorNumber) + "@" +
-                       std::to_string(c.place.line);
-    for (const ClassStatement& s : c.statements) {
+    std::string text = std::string(mod.text(c.name)) + ":" + std::string(mod.text(c.upperParent)) + ">" +
+                       std::string(mod.text(c.upperReplaces)) + "#" + std::to_string(c.editorNumber) + "@" +
+                       std::to_string(c.line);
+    for (uint32_t i = 0; i < c.statementCount; ++i) {
+      const ClassStatement& s = mod.statements[c.firstStatement + i];
       text += " " + std::to_string(static_cast<int>(s.what)) + "," + std::to_string(s.value) + "," +
-              std::to_string(s.weight) + "," + s.upperClass;
+              std::to_string(s.weight) + "," + std::string(mod.text(s.upperClass));
     }
     result.classes.push_back(text);
   }

@@ -1,5 +1,6 @@
 #include "actors/ActorReader.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -128,7 +129,8 @@ std::optional<int32_t> asInt32(std::optional<int64_t> value) {
   return static_cast<int32_t>(*value);
 }
 
-// A class's name in a value: a string, or a name as some mods write it.
+// A class's name in a value, upper-cased: a string, or a name as some mods
+// write it.
 std::optional<std::string> className(const ActorToken& token) {
   if (token.kind == ActorTokenKind::String || token.kind == ActorTokenKind::QuotedName) {
     return upperCased(unescaped(token.text));
@@ -171,7 +173,18 @@ std::string joinedPath(const std::string& folder, std::string_view path) {
 struct ActorReader::Parser {
   Parser(ActorReader& reader_, std::string_view content, bool semicolonComments, std::string lump_,
          std::vector<std::string> open)
-      : reader(reader_), text(content, semicolonComments), lump(std::move(lump_)), openIdentities(std::move(open)) {}
+      : reader(reader_), text(content, semicolonComments), lump(std::move(lump_)), openIdentities(std::move(open)) {
+    lumpIndex = static_cast<uint32_t>(reader.out_.lumps.size());
+    reader.out_.lumps.push_back(lump);
+  }
+  uint32_t lumpIndex;
+
+  NameRef pooled(std::string_view name) {
+    std::string& names = reader.out_.names;
+    const NameRef ref{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size())};
+    names += name;
+    return ref;
+  }
 
   ActorReader& reader;
   ActorText text;
@@ -189,15 +202,9 @@ struct ActorReader::Parser {
   // After a "{": the tokens up to the "}" that closes it. False when the
   // text ends first.
   bool skipBlock(uint32_t openLine) {
-    for (int depth = 1;;) {
-      const ActorToken token = text.next();
-      if (token.kind == ActorTokenKind::End) {
-        message(openLine, "a brace not closed");
-        return false;
-      }
-      if (token.is('{')) ++depth;
-      if (token.is('}') && --depth == 0) return true;
-    }
+    if (text.skipBlock()) return true;
+    message(openLine, "a brace not closed");
+    return false;
   }
   // After a "(": up to its ")".
   void skipParentheses() {
@@ -291,7 +298,8 @@ struct ActorReader::Parser {
     if (name == "WEAPON.AMMOTYPE" || name == "WEAPON.AMMOTYPE1" || name == "WEAPON.AMMOTYPE2") {
       if (values.size() != 1) return;
       if (std::optional<std::string> type = className(values[0])) {
-        statements.emplace_back(name == "WEAPON.AMMOTYPE2" ? Statement::AmmoType2 : Statement::AmmoType1, 0, 1, *type);
+        statements.emplace_back(name == "WEAPON.AMMOTYPE2" ? Statement::AmmoType2 : Statement::AmmoType1, 0, 1,
+                                pooled(*type));
       }
       return;
     }
@@ -307,7 +315,7 @@ struct ActorReader::Parser {
     if (values.empty()) return;
     const std::optional<std::string> item = className(values[0]);
     if (!item) return;
-    ClassStatement drop(Statement::DropItem, 255, 1, *item);
+    ClassStatement drop(Statement::DropItem, 255, 1, pooled(*item));
     std::size_t at = 1;
     Expression numbers(values, reader.constants_);
     for (int32_t* field : {&drop.value, &drop.weight}) {
@@ -331,14 +339,27 @@ struct ActorReader::Parser {
     return name;
   }
 
-  void defineClass(ModClass&& defined) {
-    const std::string upper = upperCased(defined.name);
-    if (reader.isStock_(upper) || reader.byName_.count(upper)) {
-      return message(defined.place.line, "class " + defined.name + " defined again");
+  // A class as its header names it: its name, its parent's, where it stands.
+  ModClass header(std::string_view name, uint32_t line, std::string_view upperParent) {
+    ModClass defined;
+    defined.name = pooled(name);
+    defined.upper = pooled(upperCased(name));
+    defined.upperParent = pooled(upperParent);
+    defined.lump = lumpIndex;
+    defined.line = line;
+    return defined;
+  }
+  // A class defined again under the name of an earlier one is found when
+  // the reading is done (ActorReader::finish).
+  void defineClass(ModClass defined, const std::vector<ClassStatement>& statements) {
+    if (reader.isStock_(reader.out_.text(defined.upper))) {
+      return message(defined.line, "class " + std::string(reader.out_.text(defined.name)) + " defined again");
     }
     defined.order = reader.order_++;
-    reader.byName_.emplace(upper, reader.out_.classes.size());
-    reader.out_.classes.push_back(std::move(defined));
+    defined.firstStatement = static_cast<uint32_t>(reader.out_.statements.size());
+    defined.statementCount = static_cast<uint32_t>(statements.size());
+    reader.out_.statements.insert(reader.out_.statements.end(), statements.begin(), statements.end());
+    reader.out_.classes.push_back(defined);
   }
 
   // ---- DECORATE ----
@@ -381,21 +402,19 @@ struct ActorReader::Parser {
   void readActor() {
     const ActorToken name = text.next();
     if (name.kind != ActorTokenKind::Name) return;
-    ModClass defined;
-    defined.name = name.text;
-    defined.place = {lump, name.line};
-    defined.upperParent = "ACTOR";
+    std::string parentName = "ACTOR";
     if (text.peek().is(':')) {
       text.next();
       const ActorToken parent = text.next();
-      if (parent.kind == ActorTokenKind::Name) defined.upperParent = upperCased(parent.text);
+      if (parent.kind == ActorTokenKind::Name) parentName = upperCased(parent.text);
     }
+    ModClass defined = header(name.text, name.line, parentName);
     bool numbered = false;
     ActorToken token = text.next();
     for (; token.kind != ActorTokenKind::End && !token.is('{'); token = text.next()) {
       if (token.isName("REPLACES")) {
         const ActorToken other = text.next();
-        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = upperCased(other.text);
+        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = pooled(upperCased(other.text));
       } else if (!numbered && (token.kind == ActorTokenKind::Number || token.is('-'))) {
         numbered = true;
         const bool negative = token.is('-');
@@ -405,8 +424,9 @@ struct ActorReader::Parser {
       }
     }
     if (!token.is('{')) return;
-    readDecorateBody(token.line, defined.statements);
-    defineClass(std::move(defined));
+    std::vector<ClassStatement> statements;
+    readDecorateBody(token.line, statements);
+    defineClass(defined, statements);
   }
 
   void readDecorateBody(uint32_t openLine, std::vector<ClassStatement>& statements) {
@@ -510,31 +530,32 @@ struct ActorReader::Parser {
   void readZclass(bool extension) {
     const ActorToken name = text.next();
     if (name.kind != ActorTokenKind::Name) return;
-    ModClass defined;
-    defined.name = name.text;
-    defined.place = {lump, name.line};
-    defined.upperParent = "OBJECT";
+    std::string parentName = "OBJECT";
     if (!extension && text.peek().is(':')) {
       text.next();
       const ActorToken parent = text.next();
-      if (parent.kind == ActorTokenKind::Name) defined.upperParent = upperCased(parent.text);
+      if (parent.kind == ActorTokenKind::Name) parentName = upperCased(parent.text);
     }
+    std::string replaced;
     ActorToken token = text.next();
     for (; token.kind != ActorTokenKind::End && !token.is('{') && !token.is(';'); token = text.next()) {
       if (token.isName("REPLACES")) {
         const ActorToken other = text.next();
-        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = upperCased(other.text);
+        if (other.kind == ActorTokenKind::Name) replaced = upperCased(other.text);
       } else if (token.is('(')) {
         skipParentheses();
       }
     }
     if (token.kind == ActorTokenKind::End) return;
-    readZbody(token.is('{') ? std::optional<uint32_t>(token.line) : std::nullopt, defined.statements);
+    std::vector<ClassStatement> statements;
+    readZbody(token.is('{') ? std::optional<uint32_t>(token.line) : std::nullopt, statements);
     if (extension) {
-      reader.extensions_.emplace_back(upperCased(defined.name), std::move(defined.statements));
-    } else {
-      defineClass(std::move(defined));
+      reader.extensions_.emplace_back(upperCased(name.text), std::move(statements));
+      return;
     }
+    ModClass defined = header(name.text, name.line, parentName);
+    if (!replaced.empty()) defined.upperReplaces = pooled(replaced);
+    defineClass(defined, statements);
   }
 
   // The members of a class body, of which only Default blocks are read;
@@ -707,12 +728,64 @@ void ActorReader::readMapinfo(TextLump& lump, bool zmapinfo) {
   parser.readMapinfo(zmapinfo ? zmapinfoNumbers_ : mapinfoNumbers_, zmapinfo ? zmapinfoBlock_ : mapinfoBlock_, 0);
 }
 
+namespace {
+
+uint64_t nameHash(std::string_view upper) { return std::hash<std::string_view>{}(upper); }
+
+}  // namespace
+
+int ModDefinitions::find(std::string_view upper) const {
+  const uint64_t hash = nameHash(upper);
+  auto it = std::lower_bound(byName.begin(), byName.end(), std::pair<uint64_t, uint32_t>{hash, 0});
+  for (; it != byName.end() && it->first == hash; ++it) {
+    if (text(classes[it->second].upper) == upper) return static_cast<int>(it->second);
+  }
+  return -1;
+}
+
 ModDefinitions ActorReader::finish() {
+  // A class defined under the name of an earlier one is skipped: the names
+  // sorted by their hashes, then by their bytes, each name's in the order read.
+  std::vector<std::pair<uint64_t, uint32_t>> hashed(out_.classes.size());
+  for (uint32_t i = 0; i < hashed.size(); ++i) hashed[i] = {nameHash(out_.text(out_.classes[i].upper)), i};
+  auto upperOf = [this](uint32_t i) { return out_.text(out_.classes[i].upper); };
+  std::sort(hashed.begin(), hashed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int order = upperOf(a.second).compare(upperOf(b.second));
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  std::vector<bool> again(out_.classes.size());
+  for (std::size_t i = 1; i < hashed.size(); ++i) {
+    if (hashed[i].first != hashed[i - 1].first || upperOf(hashed[i].second) != upperOf(hashed[i - 1].second)) continue;
+    const ModClass& defined = out_.classes[hashed[i].second];
+    again[hashed[i].second] = true;
+    out_.messages.push_back({defined.order, {out_.lumps[defined.lump], defined.line},
+                             "class " + std::string(out_.text(defined.name)) + " defined again"});
+  }
+  // The classes kept, their indices renumbered in the order of `hashed`.
+  std::vector<uint32_t> newIndex(out_.classes.size());
+  std::deque<ModClass> kept;
+  for (std::size_t i = 0; i < out_.classes.size(); ++i) {
+    newIndex[i] = static_cast<uint32_t>(kept.size());
+    if (!again[i]) kept.push_back(out_.classes[i]);
+  }
+  out_.classes = std::move(kept);
+  out_.byName.clear();
+  out_.byName.reserve(out_.classes.size());
+  for (const auto& [hash, index] : hashed) {
+    if (!again[index]) out_.byName.emplace_back(hash, newIndex[index]);
+  }
+  // extend class: the extension's statements after the class's own.
   for (auto& [name, statements] : extensions_) {
-    const auto it = byName_.find(name);
-    if (it == byName_.end()) continue;  // a stock class's, or no class's: not used
-    std::vector<ClassStatement>& own = out_.classes[it->second].statements;
-    own.insert(own.end(), statements.begin(), statements.end());
+    const int found = out_.find(name);
+    if (found < 0) continue;  // a stock class's, or no class's: not used
+    ModClass& defined = out_.classes[static_cast<std::size_t>(found)];
+    std::vector<ClassStatement> all(out_.statements.begin() + defined.firstStatement,
+                                    out_.statements.begin() + defined.firstStatement + defined.statementCount);
+    all.insert(all.end(), statements.begin(), statements.end());
+    defined.firstStatement = static_cast<uint32_t>(out_.statements.size());
+    defined.statementCount = static_cast<uint32_t>(all.size());
+    out_.statements.insert(out_.statements.end(), all.begin(), all.end());
   }
   out_.doomEdNums = std::move(anyZmapinfo_ ? zmapinfoNumbers_ : mapinfoNumbers_);
   out_.anyDoomEdNums = anyZmapinfo_ ? zmapinfoBlock_ : mapinfoBlock_;

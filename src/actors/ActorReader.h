@@ -6,6 +6,7 @@
 // statements of its body. Nothing here fails: what is not read as the
 // engines read it becomes a console line, and reading goes on.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,10 +36,19 @@ struct ActorMessage {
 };
 
 struct ModDefinitions {
-  std::vector<ModClass> classes;  // in the order read, no name twice
+  std::string names;                   // the pool of the classes' names
+  std::vector<std::string> lumps;      // the names of the lumps read
+  std::deque<ModClass> classes;        // in the order read, no name twice
+  // The classes' indices by the hash of their upper names, in that order.
+  std::vector<std::pair<uint64_t, uint32_t>> byName;
+  std::vector<ClassStatement> statements;
   std::map<int32_t, EditorNumber> doomEdNums;  // of the MAPINFO lumps the titles read
   bool anyDoomEdNums = false;                  // those lumps hold a DoomEdNums block
   std::vector<ActorMessage> messages;
+
+  std::string_view text(NameRef ref) const { return std::string_view(names).substr(ref.at, ref.size); }
+  // The index of the class of that upper name, or -1.
+  int find(std::string_view upper) const;
 };
 
 class ActorReader {
@@ -62,7 +72,6 @@ class ActorReader {
   std::function<bool(std::string_view)> isStock_;
   bool hexenMapinfo_;
   ModDefinitions out_;
-  std::unordered_map<std::string, std::size_t> byName_;  // upper name -> index in out_.classes
   std::vector<std::pair<std::string, std::vector<ClassStatement>>> extensions_;  // extend class
   std::unordered_map<std::string, int64_t> constants_;
   std::map<int32_t, EditorNumber> zmapinfoNumbers_, mapinfoNumbers_;

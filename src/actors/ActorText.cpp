@@ -1,5 +1,7 @@
 #include "actors/ActorText.h"
 
+#include <array>
+
 #include "io/Ascii.h"
 
 namespace veskar {
@@ -123,6 +125,51 @@ ActorToken ActorText::scan() {
   }
   token.text = text_.substr(start, at_ - start);
   return token;
+}
+
+bool ActorText::skipBlock() {
+  int depth = 1;
+  if (peeked_) {
+    const ActorToken token = next();
+    if (token.kind == ActorTokenKind::End) return false;
+    if (token.is('{')) ++depth;
+    if (token.is('}') && --depth == 0) return true;
+  }
+  // The bytes that matter here; every other byte is passed over at once.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'\n', '"', '\'', '/', ';', '#', '{', '}'}) special[c] = true;
+    return special;
+  }();
+  const std::size_t size = text_.size();
+  while (at_ < size) {
+    const char c = text_[at_];
+    if (!kSpecial[static_cast<unsigned char>(c)]) {
+      if (!isBlank(c)) lineStart_ = false;
+      ++at_;
+      continue;
+    }
+    if (c == '{' || c == '}') {
+      ++at_;
+      lineStart_ = false;
+      if (c == '{') {
+        ++depth;
+      } else if (--depth == 0) {
+        return true;
+      }
+    } else if (c == '"' || c == '\'') {
+      lineStart_ = false;
+      scan();  // the string, as a token
+    } else if (c == '\n' || c == '/' || c == ';' || c == '#') {
+      const std::size_t before = at_;
+      skipBlanks();  // a line end, a comment or a region line, if it is one
+      if (at_ == before) {
+        lineStart_ = false;
+        ++at_;
+      }
+    }
+  }
+  return false;
 }
 
 ActorToken ActorText::next() {

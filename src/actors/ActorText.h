@@ -34,6 +34,10 @@ class ActorText {
 
   ActorToken next();
   const ActorToken& peek();
+  // After a "{": passes over everything up to the "}" that closes it, as
+  // the tokens would (strings and comments included), without making them:
+  // most of a DECORATE lump is its states. False when the text ends first.
+  bool skipBlock();
   // What the text said wrong so far: a string or comment not closed (its line).
   struct Fault {
     uint32_t line;

@@ -110,33 +110,39 @@ struct Valued {
 };
 
 // Every class, stock and the mod's, with its parent and, once resolved, its
-// kind and values.
+// kind and values. Ids: the stock classes first, in their table's order,
+// then the mod's, in the order read. A node is a few bytes; values are kept
+// only for the classes resolved.
 class ClassTable {
  public:
-  ClassTable(const std::vector<StockClass>& stock, const ModDefinitions& mod) {
-    nodes_.reserve(stock.size() + mod.classes.size());
-    for (const StockClass& row : stock) add(Node{&row, nullptr, -1, row.kind, row.values, State::Done});
-    for (const ModClass& defined : mod.classes) add(Node{nullptr, &defined, -1, ClassKind::Other, {}, State::Pending});
-    for (Node& node : nodes_) {
-      if (node.stock) node.parent = find(node.stock->upperParent);
+  ClassTable(const std::vector<StockClass>& stock, const ModDefinitions& mod)
+      : stock_(stock), mod_(mod), nodes_(stock.size() + mod.classes.size()) {
+    stockByName_.reserve(stock.size());
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+      stockByName_.emplace(stock[i].upperName, static_cast<int>(i));
+      nodes_[i] = Node{-1, -1, stock[i].kind, State::Done};
     }
+    for (std::size_t i = 0; i < stock.size(); ++i) nodes_[i].parent = find(stock[i].upperParent);
     actor_ = find("ACTOR");
     ammo_ = find("AMMO");
   }
 
   int find(std::string_view upper) const {
-    const auto it = byName_.find(std::string(upper));
-    return it == byName_.end() ? -1 : it->second;
+    if (const auto it = stockByName_.find(upper); it != stockByName_.end()) return it->second;
+    const int modIndex = mod_.find(upper);
+    return modIndex < 0 ? -1 : static_cast<int>(stock_.size()) + modIndex;
   }
-  bool isMod(int id) const { return nodes_[static_cast<std::size_t>(id)].mod != nullptr; }
-  const StockClass* stock(int id) const { return nodes_[static_cast<std::size_t>(id)].stock; }
-  const std::string& name(int id) const {
-    const Node& node = nodes_[static_cast<std::size_t>(id)];
-    return node.stock ? node.stock->name : node.mod->name;
+  bool isMod(int id) const { return static_cast<std::size_t>(id) >= stock_.size(); }
+  const StockClass* stock(int id) const { return isMod(id) ? nullptr : &stock_[static_cast<std::size_t>(id)]; }
+  const ModClass& mod(int id) const { return mod_.classes[static_cast<std::size_t>(id) - stock_.size()]; }
+  std::string_view name(int id) const {
+    return isMod(id) ? mod_.text(mod(id).name) : std::string_view(stock_[static_cast<std::size_t>(id)].name);
   }
-  int parent(int id) { return resolved(id) ? nodes_[static_cast<std::size_t>(id)].parent : -1; }
-  ClassKind kind(int id) const { return nodes_[static_cast<std::size_t>(id)].kind; }
-  const ClassValues& values(int id) const { return nodes_[static_cast<std::size_t>(id)].values; }
+  int parent(int id) { return resolved(id) ? node(id).parent : -1; }
+  ClassKind kind(int id) const { return node(id).kind; }
+  const ClassValues& values(int id) const {
+    return isMod(id) ? values_[static_cast<std::size_t>(node(id).values)] : stock_[static_cast<std::size_t>(id)].values;
+  }
   int ammo() const { return ammo_; }
 
   // Resolves the class: its parents' values, then its own statements.
@@ -144,70 +150,64 @@ class ClassTable {
   bool resolved(int id) {
     std::vector<int> chain;
     int at = id;
-    while (nodes_[static_cast<std::size_t>(at)].state == State::Pending) {
-      Node& node = nodes_[static_cast<std::size_t>(at)];
-      node.state = State::Busy;
+    while (node(at).state == State::Pending) {
+      Node& pending = node(at);
+      pending.state = State::Busy;
       chain.push_back(at);
-      node.parent = find(node.mod->upperParent);
-      if (node.parent < 0) break;
-      at = node.parent;
+      pending.parent = find(mod_.text(mod(at).upperParent));
+      if (pending.parent < 0) break;
+      at = pending.parent;
     }
-    const Node& base = nodes_[static_cast<std::size_t>(at)];
-    const bool good = base.state == State::Done && (chain.empty() || nodes_[static_cast<std::size_t>(chain.back())].parent >= 0);
+    const bool good = node(at).state == State::Done;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      Node& node = nodes_[static_cast<std::size_t>(*it)];
+      Node& child = node(*it);
       if (!good) {
-        node.state = State::Unresolved;
+        child.state = State::Unresolved;
         continue;
       }
-      const Node& parentNode = nodes_[static_cast<std::size_t>(node.parent)];
-      node.kind = parentNode.kind;
-      node.values = parentNode.values;
-      apply(node);
-      node.state = State::Done;
+      child.kind = node(child.parent).kind;
+      ClassValues values = this->values(child.parent);
+      apply(mod(*it), values);
+      child.values = static_cast<int32_t>(values_.size());
+      values_.push_back(std::move(values));
+      child.state = State::Done;
     }
-    return nodes_[static_cast<std::size_t>(id)].state == State::Done;
+    return node(id).state == State::Done;
   }
 
  private:
-  enum class State { Pending, Busy, Done, Unresolved };
+  enum class State : uint8_t { Pending, Busy, Done, Unresolved };
   struct Node {
-    const StockClass* stock;
-    const ModClass* mod;
-    int parent;
-    ClassKind kind;
-    ClassValues values;
-    State state;
+    int32_t parent = -1;
+    int32_t values = -1;  // a mod's class's, in values_
+    ClassKind kind = ClassKind::Other;
+    State state = State::Pending;
   };
+  Node& node(int id) { return nodes_[static_cast<std::size_t>(id)]; }
+  const Node& node(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
 
-  void add(Node node) {
-    const std::string upper = upperCased(node.stock ? node.stock->name : node.mod->name);
-    byName_.emplace(upper, static_cast<int>(nodes_.size()));
-    nodes_.push_back(std::move(node));
-  }
-
-  void apply(Node& node) {
-    ClassValues& v = node.values;
+  void apply(const ModClass& defined, ClassValues& v) const {
     bool ownDrops = false;  // a class's first DropItem starts a list of its own
-    for (const ClassStatement& s : node.mod->statements) {
+    for (uint32_t i = 0; i < defined.statementCount; ++i) {
+      const ClassStatement& s = mod_.statements[defined.firstStatement + i];
       switch (s.what) {
         case Statement::Health: v.health = s.value; break;
         case Statement::Monster: v.countKill = true; break;
         case Statement::ClearFlags: v.countKill = v.friendly = false; break;
         case Statement::SkipSuper:
-          v = actor_ >= 0 ? nodes_[static_cast<std::size_t>(actor_)].values : ClassValues{};
+          v = actor_ >= 0 ? values(actor_) : ClassValues{};
           ownDrops = false;
           break;
         case Statement::Amount: v.amount = s.value; break;
         case Statement::SaveAmount: v.saveAmount = s.value; break;
         case Statement::AmmoGive1: v.ammoGive1 = s.value; break;
         case Statement::AmmoGive2: v.ammoGive2 = s.value; break;
-        case Statement::AmmoType1: v.ammoType1 = s.upperClass; break;
-        case Statement::AmmoType2: v.ammoType2 = s.upperClass; break;
+        case Statement::AmmoType1: v.ammoType1 = mod_.text(s.upperClass); break;
+        case Statement::AmmoType2: v.ammoType2 = mod_.text(s.upperClass); break;
         case Statement::DropItem:
           if (!ownDrops) v.dropItems.clear();
           ownDrops = true;
-          v.dropItems.push_back({s.upperClass, s.value, s.weight});
+          v.dropItems.push_back({mod_.text(s.upperClass), s.value, s.weight});
           break;
         case Statement::SetCountKill: v.countKill = true; break;
         case Statement::ClearCountKill: v.countKill = false; break;
@@ -217,8 +217,11 @@ class ClassTable {
     }
   }
 
+  const std::vector<StockClass>& stock_;
+  const ModDefinitions& mod_;
   std::vector<Node> nodes_;
-  std::unordered_map<std::string, int> byName_;
+  std::vector<ClassValues> values_;
+  std::unordered_map<std::string_view, int> stockByName_;
   int actor_ = -1, ammo_ = -1;
 };
 
@@ -385,9 +388,9 @@ class Valuer {
   std::unordered_map<int, int> belowAmmo_;
   std::optional<Exact> weaponAmmo(const ClassValues& v) {
     Exact total = Exact::of(0);
-    for (const auto& [give, type] : {std::pair{v.ammoGive1, &v.ammoType1}, std::pair{v.ammoGive2, &v.ammoType2}}) {
-      if (type->empty()) continue;
-      const int ammo = classes_.find(*type);
+    for (const auto& [give, type] : {std::pair{v.ammoGive1, v.ammoType1}, std::pair{v.ammoGive2, v.ammoType2}}) {
+      if (type.empty()) continue;
+      const int ammo = classes_.find(type);
       const std::optional<Exact> unit = ammo < 0 ? std::nullopt : unitOf(ammo);
       if (!unit) return std::nullopt;
       total = total + Exact::of(give) * *unit;
@@ -423,14 +426,14 @@ class Valuer {
   std::unordered_map<int16_t, const ThingDef*> loaded_, current_;  // the first definition of each type
 };
 
-ThingDef definitionOf(int16_t type, const std::string& name, const Worth& worth) {
+ThingDef definitionOf(int16_t type, std::string_view name, const Worth& worth) {
   ThingDef def;
   def.type = type;
   def.health = worth.health.rounded();
   def.armor = worth.armor.rounded();
   def.ammo = worth.ammo.rounded();
   def.points = worth.points.rounded();
-  std::string description = name;
+  std::string description(name);
   if (def.health == 0 && def.armor == 0 && def.ammo == 0 && def.points == 0) description = "*" + description;
   description.resize(std::min<std::size_t>(description.size(), kDescriptionChars));
   std::memcpy(def.description, description.data(), description.size());
@@ -480,13 +483,15 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   for (std::size_t i = 0; i < mod.classes.size(); ++i) {
     const ModClass& defined = mod.classes[i];
     const int id = static_cast<int>(firstMod + i);
-    if (classes.find(defined.upperParent) < 0) {
-      applied.messages.push_back({defined.order, defined.place, defined.name + ": its parent is no class"});
+    const TextPlace place{mod.lumps[defined.lump], defined.line};
+    const std::string name(mod.text(defined.name));
+    if (classes.find(mod.text(defined.upperParent)) < 0) {
+      applied.messages.push_back({defined.order, place, name + ": its parent is no class"});
     }
-    if (!defined.upperReplaces.empty()) {
-      const int replaced = classes.find(defined.upperReplaces);
+    if (defined.upperReplaces.size != 0) {
+      const int replaced = classes.find(mod.text(defined.upperReplaces));
       if (replaced < 0) {
-        applied.messages.push_back({defined.order, defined.place, defined.name + ": what it replaces is no class"});
+        applied.messages.push_back({defined.order, place, name + ": what it replaces is no class"});
       } else {
         replacements[replaced] = id;  // the last one read wins
       }
@@ -550,7 +555,7 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
       outcome = {TypeOutcome::Defined, *def};
       outcome.def.type = type;
     } else {
-      const std::string& name = classes.name(spawned);
+      const std::string_view name = classes.name(spawned);
       outcome = {TypeOutcome::Defined, definitionOf(type, name[0] == '$' ? name.substr(1) : name, valued.worth)};
     }
   }

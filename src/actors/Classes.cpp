@@ -47,6 +47,7 @@ StockClass rowOf(std::string_view line) {
   StockClass row;
   row.number = numberOf(fields[0]);
   row.name = fields[1];
+  row.upperName = upperCased(fields[1]);
   row.upperParent = upperCased(fields[2]);
   row.kind = kindOf(fields[3]);
   row.values.health = numberOf(fields[4]);
@@ -55,9 +56,9 @@ StockClass rowOf(std::string_view line) {
   row.values.amount = numberOf(fields[7]);
   row.values.saveAmount = numberOf(fields[8]);
   row.values.ammoGive1 = numberOf(fields[9]);
-  row.values.ammoType1 = upperCased(fields[10]);
+  row.upperAmmoTypes[0] = upperCased(fields[10]);
   row.values.ammoGive2 = numberOf(fields[11]);
-  row.values.ammoType2 = upperCased(fields[12]);
+  row.upperAmmoTypes[1] = upperCased(fields[12]);
   return row;
 }
 
@@ -75,6 +76,11 @@ std::vector<StockClass> readTable(const unsigned char* bytes, std::size_t size) 
       continue;
     }
     rows.push_back(rowOf(line));
+  }
+  // The views of the ammo types' names, once the rows stay where they are.
+  for (StockClass& row : rows) {
+    row.values.ammoType1 = row.upperAmmoTypes[0];
+    row.values.ammoType2 = row.upperAmmoTypes[1];
   }
   return rows;
 }

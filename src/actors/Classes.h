@@ -5,6 +5,7 @@
 // replace, an editor number and the statements of their body in order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/MapFormat.h"
@@ -14,7 +15,7 @@ namespace veskar {
 enum class ClassKind { Monster, Ammo, Weapon, Backpack, Health, HealthPickup, Armor, Inventory, Custom, Spawner, Special, Other };
 
 struct DropItem {
-  std::string upperClass;
+  std::string_view upperClass;
   int32_t probability = 255;
   int32_t weight = 1;
   bool operator==(const DropItem&) const = default;
@@ -28,7 +29,7 @@ struct ClassValues {
   int32_t amount = 0;
   int32_t saveAmount = 0;
   int32_t ammoGive1 = 0, ammoGive2 = 0;
-  std::string ammoType1, ammoType2;
+  std::string_view ammoType1, ammoType2;
   std::vector<DropItem> dropItems;
   bool operator==(const ClassValues&) const = default;
 };
@@ -36,9 +37,11 @@ struct ClassValues {
 struct StockClass {
   int32_t number = 0;  // its editor number; 0: none
   std::string name;    // as its row writes it
+  std::string upperName;
   std::string upperParent;
   ClassKind kind = ClassKind::Other;
-  ClassValues values;
+  ClassValues values;  // its ammo types' names in upperAmmoTypes
+  std::string upperAmmoTypes[2];
 };
 
 // The stock classes of the program's game, in the order of their table.
@@ -63,13 +66,20 @@ enum class Statement : uint8_t {
   ClearFriendly,
 };
 
+// A name kept among the bytes of a pool of names (ModDefinitions::names):
+// a mod may define a hundred thousand classes, each kept in a few bytes.
+struct NameRef {
+  uint32_t at = 0;
+  uint32_t size = 0;
+};
+
 struct ClassStatement {
-  explicit ClassStatement(Statement what_, int32_t value_ = 0, int32_t weight_ = 1, std::string upperClass_ = {})
-      : what(what_), value(value_), weight(weight_), upperClass(std::move(upperClass_)) {}
+  explicit ClassStatement(Statement what_, int32_t value_ = 0, int32_t weight_ = 1, NameRef upperClass_ = {})
+      : what(what_), value(value_), weight(weight_), upperClass(upperClass_) {}
   Statement what;
-  int32_t value;           // a number, a DropItem's probability
-  int32_t weight;          // a DropItem's
-  std::string upperClass;  // an ammo type's, a DropItem's class
+  int32_t value;         // a number, a DropItem's probability
+  int32_t weight;        // a DropItem's
+  NameRef upperClass;    // an ammo type's, a DropItem's class
 };
 
 // Where a thing of the mod's text stands, for the console's lines.
@@ -79,12 +89,14 @@ struct TextPlace {
 };
 
 struct ModClass {
-  std::string name;  // as its definition writes it
-  std::string upperParent;
-  std::string upperReplaces;  // empty: it replaces nothing
-  int32_t editorNumber = 0;   // a DECORATE header's; 0: none
-  std::vector<ClassStatement> statements;
-  TextPlace place;        // of its name
+  NameRef name;           // as its definition writes it
+  NameRef upper;          // the same upper-cased
+  NameRef upperParent;
+  NameRef upperReplaces;  // empty: it replaces nothing
+  int32_t editorNumber = 0;  // a DECORATE header's; 0: none
+  uint32_t firstStatement = 0, statementCount = 0;  // in ModDefinitions::statements
+  uint32_t lump = 0;      // its place: in ModDefinitions::lumps
+  uint32_t line = 0;
   uint64_t order = 0;     // where it was read, among the console's lines
 };
 

@@ -61,10 +61,10 @@ void gatherActorLumps(InfoKind kind, const TextLump& lump, ActorLumps& lumps) {
 void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, const DefinitionTable& asLoaded,
                     std::FILE* console, RunValues& values) {
   const std::vector<StockClass>& stock = stockClasses(options.format);
-  std::unordered_set<std::string> stockNames;
-  for (const StockClass& row : stock) stockNames.insert(upperCased(row.name));
+  std::unordered_set<std::string_view> stockNames;
+  for (const StockClass& row : stock) stockNames.insert(row.upperName);
   ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); },
-                     [&stockNames](std::string_view upper) { return stockNames.count(std::string(upper)) > 0; },
+                     [&stockNames](std::string_view upper) { return stockNames.count(upper) > 0; },
                      options.format == MapFormat::Hexen);
   for (TextLump& lump : lumps.zscript) reader.readZscript(lump);
   for (TextLump& lump : lumps.decorate) reader.readDecorate(lump);
