@@ -278,9 +278,10 @@ struct ActorReader::Parser {
 
   // A property's statement, from its name (upper-case, PREFIX.NAME) and
   // its value tokens; a value that is not what it should be sets nothing.
-  void property(const std::string& name, const std::vector<ActorToken>& values,
+  void property(std::string_view name, const std::vector<ActorToken>& values,
                 std::vector<ClassStatement>& statements) {
-    static const std::pair<const char*, Statement> kNumbers[] = {
+    // Views, which are compared by their sizes first: most properties are none of these.
+    static constexpr std::pair<std::string_view, Statement> kNumbers[] = {
         {"HEALTH", Statement::Health},
         {"INVENTORY.AMOUNT", Statement::Amount},
         {"ARMOR.SAVEAMOUNT", Statement::SaveAmount},
@@ -424,18 +425,18 @@ struct ActorReader::Parser {
       }
     }
     if (!token.is('{')) return;
-    std::vector<ClassStatement> statements;
+    statements.clear();
     readDecorateBody(token.line, statements);
     defineClass(defined, statements);
   }
 
-  void readDecorateBody(uint32_t openLine, std::vector<ClassStatement>& statements) {
+  void readDecorateBody(uint32_t openLine, std::vector<ClassStatement>& body) {
     for (;;) {
       const ActorToken token = text.next();
       if (token.kind == ActorTokenKind::End) return message(openLine, "a brace not closed");
       if (token.is('}')) return;
       if (token.is('+') || token.is('-')) {
-        readFlag(token.is('+'), statements);
+        readFlag(token.is('+'), body);
       } else if (token.isName("STATES")) {
         if (text.peek().is('(')) {
           text.next();
@@ -449,7 +450,8 @@ struct ActorReader::Parser {
         skipStatement();
       } else if (token.kind == ActorTokenKind::Name) {
         const std::string name = propertyName(token);
-        property(name, lineValues(token.line), statements);
+        lineValues(token.line, values);
+        property(name, values, body);
       } else if (token.is('{')) {
         if (!skipBlock(token.line)) return;
       }
@@ -458,8 +460,8 @@ struct ActorReader::Parser {
 
   // A DECORATE property's values: the tokens up to the end of its line (a
   // line that ends in "," goes on), a "}" ending them where it stands.
-  std::vector<ActorToken> lineValues(uint32_t line) {
-    std::vector<ActorToken> values;
+  void lineValues(uint32_t line, std::vector<ActorToken>& values) {
+    values.clear();
     for (;;) {
       const ActorToken& next = text.peek();
       if (next.kind == ActorTokenKind::End || next.is('}')) break;
@@ -472,8 +474,9 @@ struct ActorReader::Parser {
       line = next.line;
       values.push_back(text.next());
     }
-    return values;
   }
+  std::vector<ActorToken> values;          // a property's, each in turn
+  std::vector<ClassStatement> statements;  // a class body's, each in turn
 
   // ---- ZScript ----
 
@@ -735,45 +738,58 @@ uint64_t nameHash(std::string_view upper) { return std::hash<std::string_view>{}
 }  // namespace
 
 int ModDefinitions::find(std::string_view upper) const {
+  if (byName.empty()) return -1;
   const uint64_t hash = nameHash(upper);
-  auto it = std::lower_bound(byName.begin(), byName.end(), std::pair<uint64_t, uint32_t>{hash, 0});
-  for (; it != byName.end() && it->first == hash; ++it) {
-    if (text(classes[it->second].upper) == upper) return static_cast<int>(it->second);
+  const std::size_t mask = byName.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const uint64_t slot = byName[at];
+    if (slot == 0) return -1;
+    const auto index = static_cast<uint32_t>(slot) - 1;
+    if ((slot >> 32) == (hash >> 32) && text(classes[index].upper) == upper) return static_cast<int>(index);
   }
-  return -1;
+}
+
+std::vector<uint32_t> ModDefinitions::index() {
+  std::size_t size = 16;
+  while (size < classes.size() * 2) size *= 2;
+  byName.assign(size, 0);
+  std::vector<uint32_t> again;
+  for (uint32_t i = 0; i < classes.size(); ++i) {
+    const std::string_view upper = text(classes[i].upper);
+    const uint64_t hash = nameHash(upper);
+    for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
+      const uint64_t slot = byName[at];
+      if (slot == 0) {
+        byName[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);
+        break;
+      }
+      if ((slot >> 32) == (hash >> 32) && text(classes[static_cast<uint32_t>(slot) - 1].upper) == upper) {
+        again.push_back(i);
+        break;
+      }
+    }
+  }
+  return again;
 }
 
 ModDefinitions ActorReader::finish() {
-  // A class defined under the name of an earlier one is skipped: the names
-  // sorted by their hashes, then by their bytes, each name's in the order read.
-  std::vector<std::pair<uint64_t, uint32_t>> hashed(out_.classes.size());
-  for (uint32_t i = 0; i < hashed.size(); ++i) hashed[i] = {nameHash(out_.text(out_.classes[i].upper)), i};
-  auto upperOf = [this](uint32_t i) { return out_.text(out_.classes[i].upper); };
-  std::sort(hashed.begin(), hashed.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const int order = upperOf(a.second).compare(upperOf(b.second));
-    return order != 0 ? order < 0 : a.second < b.second;
-  });
-  std::vector<bool> again(out_.classes.size());
-  for (std::size_t i = 1; i < hashed.size(); ++i) {
-    if (hashed[i].first != hashed[i - 1].first || upperOf(hashed[i].second) != upperOf(hashed[i - 1].second)) continue;
-    const ModClass& defined = out_.classes[hashed[i].second];
-    again[hashed[i].second] = true;
-    out_.messages.push_back({defined.order, {out_.lumps[defined.lump], defined.line},
-                             "class " + std::string(out_.text(defined.name)) + " defined again"});
-  }
-  // The classes kept, their indices renumbered in the order of `hashed`.
-  std::vector<uint32_t> newIndex(out_.classes.size());
-  std::deque<ModClass> kept;
-  for (std::size_t i = 0; i < out_.classes.size(); ++i) {
-    newIndex[i] = static_cast<uint32_t>(kept.size());
-    if (!again[i]) kept.push_back(out_.classes[i]);
-  }
-  out_.classes = std::move(kept);
-  out_.byName.clear();
-  out_.byName.reserve(out_.classes.size());
-  for (const auto& [hash, index] : hashed) {
-    if (!again[index]) out_.byName.emplace_back(hash, newIndex[index]);
+  // A class defined under the name of an earlier one is skipped.
+  const std::vector<uint32_t> again = out_.index();
+  if (!again.empty()) {
+    std::deque<ModClass> kept;
+    std::size_t next = 0;
+    for (uint32_t i = 0; i < out_.classes.size(); ++i) {
+      const ModClass& defined = out_.classes[i];
+      if (next < again.size() && again[next] == i) {
+        ++next;
+        out_.messages.push_back({defined.order, {out_.lumps[defined.lump], defined.line},
+                                 "class " + std::string(out_.text(defined.name)) + " defined again"});
+      } else {
+        kept.push_back(defined);
+      }
+    }
+    out_.classes = std::move(kept);
+    out_.index();
   }
   // extend class: the extension's statements after the class's own.
   for (auto& [name, statements] : extensions_) {

@@ -39,8 +39,10 @@ struct ModDefinitions {
   std::string names;                   // the pool of the classes' names
   std::vector<std::string> lumps;      // the names of the lumps read
   std::deque<ModClass> classes;        // in the order read, no name twice
-  // The classes' indices by the hash of their upper names, in that order.
-  std::vector<std::pair<uint64_t, uint32_t>> byName;
+  // The classes by their upper names: a table open to linear probing, each
+  // slot a name's hash in its high half and its class's index + 1 in its
+  // low half (0: an empty slot).
+  std::vector<uint64_t> byName;
   std::vector<ClassStatement> statements;
   std::map<int32_t, EditorNumber> doomEdNums;  // of the MAPINFO lumps the titles read
   bool anyDoomEdNums = false;                  // those lumps hold a DoomEdNums block
@@ -49,6 +51,9 @@ struct ModDefinitions {
   std::string_view text(NameRef ref) const { return std::string_view(names).substr(ref.at, ref.size); }
   // The index of the class of that upper name, or -1.
   int find(std::string_view upper) const;
+  // Makes byName of the classes; the indices of those whose name an
+  // earlier one has.
+  std::vector<uint32_t> index();
 };
 
 class ActorReader {
