@@ -60,11 +60,16 @@ void gatherActorLumps(InfoKind kind, const TextLump& lump, ActorLumps& lumps) {
 // says so.
 void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, const DefinitionTable& asLoaded,
                     std::FILE* console, RunValues& values) {
-  const std::vector<StockClass>& stock = stockClasses(options.format);
+  // The stock classes' names, made when a class is first defined: a MAPINFO
+  // without DoomEdNums (freedm.wad's) costs no table.
   std::unordered_set<std::string_view> stockNames;
-  for (const StockClass& row : stock) stockNames.insert(row.upperName);
-  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); },
-                     [&stockNames](std::string_view upper) { return stockNames.count(upper) > 0; },
+  auto isStock = [&stockNames, &options](std::string_view upper) {
+    if (stockNames.empty()) {
+      for (const StockClass& row : stockClasses(options.format)) stockNames.insert(row.upperName);
+    }
+    return stockNames.count(upper) > 0;
+  };
+  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); }, isStock,
                      options.format == MapFormat::Hexen);
   for (TextLump& lump : lumps.zscript) reader.readZscript(lump);
   for (TextLump& lump : lumps.decorate) reader.readDecorate(lump);
