@@ -44,7 +44,8 @@ veskar::MapThing udmfThing(const std::string& keys) {
 // What the listing marks after the columns, and whether the game counts it.
 std::pair<std::string, bool> judged(const veskar::MapThing& thing, const Game& game) {
   char line[veskar::kThingLineMax];
-  const std::size_t n = veskar::formatThingColumns(line, thing, veskar::listingFieldTable(), game.absentMask());
+  const std::size_t n = veskar::formatThingColumns(line, thing, veskar::listingFieldTable(), game.absentMask(),
+                                                   game.mode == veskar::GameMode::Single);
   const std::string columns(line, n);
   const std::size_t mark = columns.rfind('|') + 1;
   return {columns.substr(mark), veskar::counts(game, game.absentMask(), thing)};
@@ -61,11 +62,11 @@ TEST(Games, WhoIsLeftOutOfEachGameInEachFormat) {
     bool counted;
   } cases[] = {
       // Doom: multiplayer-only things join cooperative play and deathmatch,
-      // and keep their mark; later engines' "not in" bits, unless guarded.
+      // where they are marked no more; later engines' "not in" bits, unless guarded.
       {"doom, every game", binaryThing(MapFormat::Doom, 0x0007), kCoop, in, true},
       {"doom, multiplayer-only in single play", binaryThing(MapFormat::Doom, 0x0017), kSingle, multi, false},
-      {"doom, multiplayer-only in coop", binaryThing(MapFormat::Doom, 0x0017), kCoop, multi, true},
-      {"doom, multiplayer-only in dm", binaryThing(MapFormat::Doom, 0x0017), kDm, multi, true},
+      {"doom, multiplayer-only in coop", binaryThing(MapFormat::Doom, 0x0017), kCoop, in, true},
+      {"doom, multiplayer-only in dm", binaryThing(MapFormat::Doom, 0x0017), kDm, in, true},
       {"doom, not in coop, in single play", binaryThing(MapFormat::Doom, 0x0047), kSingle, in, true},
       {"doom, not in coop, in coop", binaryThing(MapFormat::Doom, 0x0047), kCoop, out, false},
       {"doom, not in coop, in dm", binaryThing(MapFormat::Doom, 0x0047), kDm, in, true},
@@ -75,7 +76,8 @@ TEST(Games, WhoIsLeftOutOfEachGameInEachFormat) {
       {"doom, guarded, in dm", binaryThing(MapFormat::Doom, 0x0127), kDm, in, true},
       {"doom, a friend in coop", binaryThing(MapFormat::Doom, 0x0087), kCoop, friendly, false},
       {"doom, a friend not in coop", binaryThing(MapFormat::Doom, 0x00C7), kCoop, out, false},
-      {"doom, a multiplayer-only friend", binaryThing(MapFormat::Doom, 0x0097), kDm, multi, false},
+      {"doom, a multiplayer-only friend", binaryThing(MapFormat::Doom, 0x0097), kDm, friendly, false},
+      {"doom, a multiplayer-only friend in single play", binaryThing(MapFormat::Doom, 0x0097), kSingle, multi, false},
       // Hexen: the bits of the games and classes a thing is in.
       {"hexen, everywhere, in coop", binaryThing(MapFormat::Hexen, 0x07E7), kCoopMage, in, true},
       {"hexen, everywhere, in dm", binaryThing(MapFormat::Hexen, 0x07E7), kDmCleric, in, true},
@@ -87,7 +89,7 @@ TEST(Games, WhoIsLeftOutOfEachGameInEachFormat) {
       {"hexen, the fighter's, in coop by the mage", binaryThing(MapFormat::Hexen, 0x0727), kCoopMage, out, false},
       {"hexen, the fighter's, in single play", binaryThing(MapFormat::Hexen, 0x0727), kSingle, in, true},
       {"hexen, multiplayer, by a class alone", binaryThing(MapFormat::Hexen, 0x06E7), kFighter, multi, false},
-      {"hexen, multiplayer, in coop by a class", binaryThing(MapFormat::Hexen, 0x06E7), kCoopMage, multi, true},
+      {"hexen, multiplayer, in coop by a class", binaryThing(MapFormat::Hexen, 0x06E7), kCoopMage, in, true},
       {"hexen, multiplayer of no class", binaryThing(MapFormat::Hexen, 0x0607), kFighter, out, false},
       {"hexen, a friend", binaryThing(MapFormat::Hexen, 0x27E7), kCoop, friendly, false},
       // UDMF: the keys; anything but true is not true, and no error.
@@ -97,7 +99,7 @@ TEST(Games, WhoIsLeftOutOfEachGameInEachFormat) {
       {"udmf, single alone, by a fighter", udmfThing("single = true;"), kFighter, out, false},
       {"udmf, single alone, in single play", udmfThing("single = true;"), kSingle, in, true},
       {"udmf, coop and the cleric, in single play", udmfThing("coop = true; class2 = true;"), kSingle, multi, false},
-      {"udmf, coop and the cleric, in coop", udmfThing("coop = true; class2 = true;"), kCoop, multi, true},
+      {"udmf, coop and the cleric, in coop", udmfThing("coop = true; class2 = true;"), kCoop, in, true},
       {"udmf, coop and the cleric, in coop by the mage", udmfThing("coop = true; class2 = true;"), kCoopMage, out,
        false},
       {"udmf, coop = 1", udmfThing("single = true; coop = 1; dm = \"true\";"), kCoop, out, false},

@@ -121,8 +121,11 @@ inline char* appendField(char* out, int32_t v, const char* table) {
 const char* listingFieldTable();
 
 // The columns after the index; returns their length. A thing the game
-// leaves out (its absent bits in `leftOut`) is marked so.
-inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char* table, uint8_t leftOut = 0) {
+// leaves out (its absent bits in `leftOut`) is marked so; a multiplayer-only
+// thing only in single play (`singlePlay`), whose rule leaves it out: in
+// cooperative play and deathmatch it is counted like any other.
+inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char* table, uint8_t leftOut = 0,
+                                      bool singlePlay = true) {
   char* const start = p;
   for (int32_t field : {thing.x, thing.y, thing.angle, int32_t{thing.type}}) {
     *p++ = ' ';
@@ -133,7 +136,7 @@ inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char
   if (thing.absent & leftOut) {
     std::memcpy(p, "  Left out", 10);
     p += 10;
-  } else if (thing.flags & kFlagMultiplayerOnly) {
+  } else if (singlePlay && (thing.flags & kFlagMultiplayerOnly)) {
     std::memcpy(p, "  Multi", 7);
     p += 7;
   } else if (thing.isFriend) {
@@ -145,9 +148,9 @@ inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char
 
 // The listing's line for a thing, without its line end; returns its length.
 inline std::size_t formatThingLine(char* out, const IndexColumn& index, const MapThing& thing, const char* table,
-                                   uint8_t leftOut = 0) {
+                                   uint8_t leftOut = 0, bool singlePlay = true) {
   const std::size_t indexLength = index.copyTo(out);
-  return indexLength + formatThingColumns(out + indexLength, thing, table, leftOut);
+  return indexLength + formatThingColumns(out + indexLength, thing, table, leftOut, singlePlay);
 }
 constexpr std::size_t kThingLineMax = 112;
 

@@ -176,9 +176,10 @@ bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, st
   MapThing thing;
   const char* const table = listingFieldTable();
   const uint8_t leftOut = game.absentMask();
+  const bool singlePlay = game.mode == GameMode::Single;
   for (IndexColumn index; !listing.failed() && things.next(thing); index.next()) {
     if (friendlyTypes && (*friendlyTypes)[static_cast<uint16_t>(thing.type)]) thing.isFriend = true;
-    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table, leftOut));
+    listing.endLine(formatThingLine(listing.lineSpace(kThingLineMax), index, thing, table, leftOut, singlePlay));
     if (counts(game, leftOut, thing)) tallyThing(tally, thing);
   }
   return !listing.failed();
