@@ -332,24 +332,24 @@ TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
   }
 }
 
+// A root WAD that cannot be read is no patch: both programs say so where it
+// stands among the levels, once, and analyse the others.
 TEST_P(ArchiveTest, ARootWadThatCannotBeReadInAllLevels) {
   ZipEntryOptions broken;
   broken.crc32 = 1;
-  const std::string archive = ZipBuilder()
-                                  .entry("maps/MAP01.wad", levelWad("MAP01", 3004))
-                                  .entry("a.wad", levelWad("MAP02", 3004), broken)
-                                  .build();
-  RunResult result = runOn(archive, "/A");
   const std::string message = "a.wad in mod.pk3 cannot be read: its CRC-32 does not match its data\n\n";
-  EXPECT_EQ(result.status, 1);
-  if (hexen()) {
-    // In its place, with no level line: the levels before it are analysed.
-    EXPECT_NE(result.console.find("Writing data to MAP01.sum\n" + message + "Writing data to all-levels.sum\n"),
-              std::string::npos)
-        << result.console;
-  } else {
-    // veskar reads the root WADs' patches before any level: the run ends there.
-    EXPECT_EQ(result.console, kOpened + "veskar3x.dat not found: using the built-in Doom definitions\n" + message);
+  for (const char* mapWad : {"maps/MAP01.wad", "b.wad"}) {
+    const std::string archive = ZipBuilder()
+                                    .entry(mapWad, levelWad("MAP01", 3004))
+                                    .entry("a.wad", levelWad("MAP02", 3004), broken)
+                                    .build();
+    RunResult result = runOn(archive, "/A");
+    EXPECT_EQ(result.status, 1);
+    const std::size_t at = result.console.find(message);
+    ASSERT_NE(at, std::string::npos) << result.console;
+    EXPECT_EQ(result.console.find(message, at + 1), std::string::npos) << result.console;
+    EXPECT_NE(result.console.find("Writing data to MAP01.sum\n"), std::string::npos) << result.console;
+    EXPECT_NE(result.console.find("Writing data to all-levels.sum\n"), std::string::npos) << result.console;
   }
 }
 

@@ -248,15 +248,10 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
       continue;
     }
     if (!isRootWad(entry.name)) continue;
+    // A root WAD that cannot be read is no patch: the levels' lookup says
+    // it cannot be read, where it stands among them.
     EntryWad opened = openEntryWad(entry);
-    if (!opened.error.empty()) {
-      // Needed for its patches; for its titles alone it is passed over,
-      // and all levels then say it cannot be read.
-      if (!visit.patch) continue;
-      read.error = opened.error;
-      return read;
-    }
-    if (!opened.isWad) continue;
+    if (!opened.error.empty() || !opened.isWad) continue;
     readWadSideLumps(opened.wad, entry.name, visit, read);
   }
   return read;
