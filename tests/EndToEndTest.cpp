@@ -179,6 +179,10 @@ TEST(OutputFileName, OneMappingForEveryPlatform) {
       // Windows drops the spaces and dots after a device name.
       {"NUL ", "NUL_ .txt"},    {"COM1 .", "COM1_ ..txt"}, {"AUX   ", "AUX_   .txt"}, {"CON  ", "CON_  .txt"},
       {"CONIN$", "CONIN$_.txt"}, {"conout$", "conout$_.txt"}, {"NUL X", "NUL X.txt"},
+      // COM and LPT with a superscript digit, in the code page's byte or in UTF-8.
+      {"COM\xB9", "COM\xB9_.txt"}, {"lpt\xB2", "lpt\xB2_.txt"}, {"COM\xC2\xB3", "COM\xC2\xB3_.txt"},
+      {"LPT\xC2\xB9 .x", "LPT\xC2\xB9_ .x.txt"}, {"COM\xB4", "COM\xB4.txt"}, {"COM\xC2\xB4", "COM\xC2\xB4.txt"},
+      {"COM\xC3\xB9", "COM\xC3\xB9.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(veskar::outputFileName(c.stored, ".txt"), c.file) << c.stored;
 }

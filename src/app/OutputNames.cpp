@@ -16,8 +16,13 @@ bool isDeviceName(std::string_view part) {
       upper == "CONOUT$") {
     return true;
   }
-  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-         isDigit(static_cast<unsigned char>(upper[3]));
+  if (upper.size() < 4 || (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)) return false;
+  // A digit, or a superscript 1, 2 or 3, which Windows reads as devices too:
+  // the byte of its code page (0xB9, 0xB2, 0xB3) or its UTF-8 form.
+  const std::string_view digit = std::string_view(upper).substr(3);
+  auto isSuperscript = [](unsigned char c) { return c == 0xB9 || c == 0xB2 || c == 0xB3; };
+  if (digit.size() == 1) return isDigit(static_cast<unsigned char>(digit[0])) || isSuperscript(digit[0]);
+  return digit.size() == 2 && static_cast<unsigned char>(digit[0]) == 0xC2 && isSuperscript(digit[1]);
 }
 
 }  // namespace
