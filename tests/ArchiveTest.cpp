@@ -133,7 +133,9 @@ TEST_P(ArchiveTest, TheEntryThatHoldsTheLevel) {
   for (const Case& c : cases) {
     RunResult result = runOn(c.archive, "map01");
     if (c.type == 0) {
-      EXPECT_EQ(result.console, kOpened + "Entry MAP01 not found\n\n") << c.what;
+      const std::string levels = c.archive.find("MAP01LONG") != std::string::npos ? "Levels in mod.pk3: MAP01LONG\n\n"
+                                                                                  : "";
+      EXPECT_EQ(result.console, kOpened + "Entry MAP01 not found\n\n" + levels) << c.what;
       EXPECT_EQ(result.status, 1) << c.what;
       continue;
     }
@@ -175,7 +177,9 @@ TEST_P(ArchiveTest, ALevelNamedLongerThanALump) {
     std::filesystem::copy_file(dir / "mod.pk3", here / "mod.pk3");
     RunResult result = runProgram(GetParam().path(), {"mod.pk3", c.argument}, here.path());
     if (c.entry.empty()) {
-      EXPECT_EQ(result.console, kOpened + "Entry LLLLLLLL not found\n\n") << c.argument;
+      EXPECT_EQ(result.console, kOpened + "Entry LLLLLLLL not found\n\nLevels in mod.pk3: FROSTBITE " +
+                                    upperCased(longest) + " FROSTBIT\n\n")
+          << c.argument;
       EXPECT_EQ(result.status, 1);
       continue;
     }

@@ -51,7 +51,8 @@ TEST_P(DriverTest, SlashAloneOrOtherLettersAreLevelNames) {
   for (const char* level : {"/", "/X", "/x"}) {
     RunResult result = runWithoutOutput({"level.wad", level});
     std::string stored = level[1] ? "/X" : "/";
-    EXPECT_EQ(result.console, kBannerLine + kOpened + "Entry " + stored + " not found\n\n");
+    EXPECT_EQ(result.console,
+              kBannerLine + kOpened + "Entry " + stored + " not found\n\nLevels in level.wad: MAP01\n\n");
     EXPECT_EQ(result.status, 1);
   }
 }
@@ -71,15 +72,34 @@ TEST_P(DriverTest, LevelLookupMessages) {
     std::string level;
     std::string console;
   } cases[] = {
-      {"map03", "Entry MAP03 not found\n\n"},
+      // Not found: then the levels the input holds (map02 has no THINGS).
+      {"map03", "Entry MAP03 not found\n\nLevels in level.wad: MAP01\n\n"},
       {"Map02", "Level Address Found\nTHINGS entry not found in MAP02\n\n"},
-      {"map02xyzw", "Entry MAP02XYZ not found\n\n"},
+      {"map02xyzw", "Entry MAP02XYZ not found\n\nLevels in level.wad: MAP01\n\n"},
   };
   for (const Case& c : cases) {
     RunResult result = runWithoutOutput({"level.wad", c.level});
     EXPECT_EQ(result.console, kBannerLine + kOpened + c.console) << c.level;
     EXPECT_EQ(result.status, 1);
   }
+}
+
+// At most 20 levels are named, in the order of an all-levels run; an input
+// of no level names none.
+TEST_P(DriverTest, TheLevelsOfAnInputWhoseLevelIsNotFound) {
+  WadBuilder many;
+  for (int i = 1; i <= 23; ++i) {
+    many.lump((i < 10 ? "MAP0" : "MAP") + std::to_string(i)).lump("THINGS", thing(0, 0, 0, 3004, 7)).behaviorIf(hexen());
+  }
+  writeFile(dir / "many.wad", many.build());
+  RunResult result = run({"many.wad", "map99"});
+  EXPECT_EQ(result.console, kBannerLine + "Opened file: many.wad\n\nEntry MAP99 not found\n\nLevels in many.wad: "
+                            "MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 MAP10 MAP11 MAP12 MAP13 MAP14 MAP15 "
+                            "MAP16 MAP17 MAP18 MAP19 MAP20 and 3 more\n\n");
+  EXPECT_EQ(result.status, 1);
+  writeFile(dir / "none.wad", WadBuilder().lump("PLAYPAL", "x").build());
+  result = run({"none.wad", "map01"});
+  EXPECT_EQ(result.console, kBannerLine + "Opened file: none.wad\n\nEntry MAP01 not found\n\n");
 }
 
 TEST_P(DriverTest, DefinitionFileFaults) {

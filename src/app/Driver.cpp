@@ -32,6 +32,22 @@ bool isMode(const std::string& levelArgument, char letter) {
   return levelArgument.size() >= 2 && levelArgument[0] == '/' && levelArgument[1] == letter;
 }
 
+// After a level that is not found: the levels the input holds, in the order
+// of an all-levels run, the first 20 of them.
+void sayTheLevels(const RunSetup& run) {
+  constexpr int kShown = 20;
+  std::string names;
+  int count = 0;
+  run.input.forEachLevel([&](const LevelInInput& level) {
+    if (level.unreadableWad) return 0;
+    if (++count <= kShown) names += (names.empty() ? "" : " ") + std::string(level.name);
+    return 0;
+  });
+  if (count == 0) return;
+  if (count > kShown) names += " and " + std::to_string(count - kShown) + " more";
+  consolePrint(run.console, "Levels in %s: %s\n\n", run.input.path().c_str(), names.c_str());
+}
+
 // The one-level run: the level looked up, checked, valued and analysed.
 int analyseOneLevel(const RunSetup& run) {
   const std::string& argument = run.options.levelArgument;
@@ -42,6 +58,7 @@ int analyseOneLevel(const RunSetup& run) {
   }
   if (!found.wad) {
     consolePrint(run.console, "Entry %s not found\n\n", argument.substr(0, kLumpNameChars).c_str());
+    sayTheLevels(run);
     return kStatusFailed;
   }
   if (!found.entryName.empty()) consoleText(run.console, "Reading " + found.entryName + "\n\n");
