@@ -101,6 +101,12 @@ TEST(Titles, TheCutRule) {
   };
   for (const Case& c : cases) EXPECT_EQ(veskar::cutTitle(c.text), c.title) << c.text;
   EXPECT_EQ(veskar::cutTitle(std::string(100, 'x')), std::string(64, 'x'));
+  // Valid UTF-8 keeps its last whole character within the 64 bytes; other
+  // bytes are cut where the 64 bytes end.
+  EXPECT_EQ(veskar::cutTitle(std::string(63, 'x') + "\xC3\xA2teau"), std::string(63, 'x'));
+  EXPECT_EQ(veskar::cutTitle(std::string(62, 'x') + "\xE2\x82\xAC!"), std::string(62, 'x'));
+  EXPECT_EQ(veskar::cutTitle(std::string(61, 'x') + "\xE2\x82\xAC!"), std::string(61, 'x') + "\xE2\x82\xAC");
+  EXPECT_EQ(veskar::cutTitle(std::string(63, 'x') + "\xC3\xA2\xFF"), std::string(63, 'x') + "\xC3");
 }
 
 TEST(Titles, TheTextAsTheEnginesWriteIt) {

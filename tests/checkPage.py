@@ -118,8 +118,26 @@ class Page(html.parser.HTMLParser):
 
 
 def shown(name):
-    """A level name as the page shows it: bytes that are not printable ASCII as \\xHH."""
-    return "".join(c if 0x20 <= ord(c) < 0x7F else "\\x%02X" % ord(c) for c in name)
+    """A level name or title (read as Latin-1) as the page shows it: a whole
+    UTF-8 character as itself, every other byte that is not printable ASCII
+    (the C1 controls' too) as \\xHH."""
+    data = name.encode("latin-1")
+    out, i = [], 0
+    while i < len(data):
+        for length in (2, 3, 4):
+            try:
+                char = data[i:i + length].decode("utf-8")
+            except UnicodeDecodeError:
+                continue
+            if len(char) == 1 and ord(char) >= 0xA0:
+                out.append(char)
+                i += length
+                break
+        else:
+            b = data[i]
+            out.append(chr(b) if 0x20 <= b < 0x7F else "\\x%02X" % b)
+            i += 1
+    return "".join(out)
 
 
 def run_all_levels(veskar, wad_path, directory):
@@ -335,6 +353,9 @@ def main():
     try:
         odd, page_bytes, table = run_on_lumps(veskar, work, "odd", [
             (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7))),
+            (b"Ch\xc3\xa2t", b""), (b"THINGS", things((3, 3, 0, 3004, 7))),
+            (b"X\xe9\xc2\x85", b""), (b"THINGS", things((3, 3, 0, 3004, 7))),
+            (b"UMAPINFO", 'MAP MAP01 { levelname = "Château fort" }'.encode()),
             (b"<b>&\x01", b""), (b"THINGS", things((3, 3, 0, 2011, 7))),
         ])
         page = check_page(page_bytes, table, failures, "odd names")
@@ -342,6 +363,11 @@ def main():
             failures.append("odd names: a level name appears unescaped")
         if "<b>&\\x01" not in page.rows[-1][0]:
             failures.append(f"odd names: the name is not shown escaped: {page.rows[-1][0]!r}")
+        # Valid UTF-8 as its characters, every other byte as \\xHH.
+        text = page_bytes.decode("utf-8")
+        for word in ("Château fort", "Chât", "X\\xE9\\xC2\\x85"):
+            if word not in text:
+                failures.append(f"odd names: the page does not show {word!r}")
         if not any("no points" in t for t in page.titles):
             failures.append("odd names: a group without points does not say so")
         again, _ = run_all_levels(veskar, "odd.wad", odd)

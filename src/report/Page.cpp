@@ -390,7 +390,7 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& ga
                    : "No reference lines are drawn: there is no free Hexen game to measure them on. ";
   out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels + shows + lines +
             "Each chart's legend explains its marks; hold the pointer over a bar for its value. "
-            "Bytes of level names that are not printable ASCII are shown as \\xHH.</p>\n");
+            "Bytes of level names and titles that are no printable character of UTF-8 are shown as \\xHH.</p>\n");
   writeStarvedList(out, rows, sums);
   for (int i = 0; i < 3; ++i) {
     if (out.failed()) return;

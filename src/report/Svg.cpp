@@ -4,27 +4,39 @@
 #include <cmath>
 
 #include "io/Format.h"
+#include "io/Utf8.h"
 
 namespace veskar {
 
 std::string escapeText(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
+      case '&': out += "&amp;"; ++at; continue;
+      case '<': out += "&lt;"; ++at; continue;
+      case '>': out += "&gt;"; ++at; continue;
+      case '"': out += "&quot;"; ++at; continue;
       default: break;
     }
-    if (b < 0x20 || b >= 0x7F) {
+    // A whole UTF-8 character stands as it is, but for the C1 controls
+    // (U+0080 to U+009F, 0xC2 0x80 to 0xC2 0x9F), which are no more printable
+    // than the ASCII ones.
+    const std::size_t length = b >= 0x80 ? utf8SequenceLength(text, at) : 0;
+    const bool control = length == 2 && b == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+    if (length > 0 && !control) {
+      out.append(text.substr(at, length));
+      at += length;
+    } else if (b < 0x20 || b >= 0x7F) {
       out += "\\x";
       out += kHex[b >> 4];
       out += kHex[b & 15];
+      ++at;
     } else {
       out += c;
+      ++at;
     }
   }
   return out;

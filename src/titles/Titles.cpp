@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/Ascii.h"
+#include "io/Utf8.h"
 #include "titles/InfoText.h"
 
 namespace veskar {
@@ -142,7 +143,12 @@ std::string cutTitle(std::string_view text) {
   while (!view.empty() && isBlank(view.front())) view.remove_prefix(1);
   const std::size_t colon = view.find(": ");
   if (colon != std::string_view::npos && isLevelLabel(view.substr(0, colon))) view = trimmed(view.substr(colon + 2));
-  std::string cut(view.substr(0, kMaxTitle));
+  // At most 64 bytes; a title of valid UTF-8 is never cut inside a character.
+  std::size_t size = std::min(view.size(), kMaxTitle);
+  if (size < view.size() && isValidUtf8(view)) {
+    while (size > 0 && (static_cast<unsigned char>(view[size]) & 0xC0) == 0x80) --size;
+  }
+  std::string cut(view.substr(0, size));
   return std::string(trimmed(cut));
 }
 
