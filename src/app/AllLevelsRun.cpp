@@ -17,31 +17,9 @@ namespace {
 struct AllLevels {
   const RunSetup& run;
   std::unique_ptr<const RunValues> values;  // loaded at the first level
-  LevelStore rows;                          // the analysed levels, for the WAD-wide files
+  LevelStore& rows;                         // the analysed levels, for the WAD-wide files
   bool anySkipped = false;
 };
-
-// The level's row of the WAD-wide files.
-LevelRow levelRow(const AllLevels& all, const CheckedLevel& level, const LevelResult& result) {
-  const RunValues& values = *all.values;
-  LevelRow row;
-  row.setName(level.names.stored);
-  row.format = level.lumps.format == LevelFormat::Udmf      ? "udmf"
-               : all.run.options.format == MapFormat::Doom ? "doom"
-                                                            : "hexen";
-  row.game = all.run.options.game.csvName();
-  row.setTitle(values.titles.titleOf(level.names.stored, values.patchStrings));
-  for (int i = 0; i < result.tally.count(); ++i) {
-    const TallyEntry& entry = result.tally.entry(i);
-    const bool monster = values.monsterTypes[static_cast<uint16_t>(entry.type)];
-    for (int group = 0; group < kSkillGroups; ++group) {
-      row.things[group] += entry.counts[group];
-      if (monster) row.monsters[group] += entry.counts[group];
-    }
-  }
-  row.totals = result.totals;
-  return row;
-}
 
 // A level that is skipped: its message, and the run goes on.
 int skipped(AllLevels& all, std::string_view message) {
@@ -75,7 +53,7 @@ int analyseFoundLevel(AllLevels& all, const LevelInInput& found) {
   }
   const LevelResult result = analyseLevel(run, *all.values, level);
   if (result.status) return result.status;
-  all.rows.add(levelRow(all, level, result));
+  all.rows.add(levelRow(run.options, *all.values, level, result));
   return kStatusDone;
 }
 
@@ -104,8 +82,8 @@ int writeWadWideFiles(const RunSetup& run, const LevelStore& rows) {
 
 }  // namespace
 
-int analyseAllLevels(const RunSetup& run) {
-  AllLevels all{run, nullptr, {}, false};
+int analyseAllLevels(const RunSetup& run, LevelStore& analysed) {
+  AllLevels all{run, nullptr, analysed, false};
   if (int status = run.input.forEachLevel([&](const LevelInInput& found) { return analyseFoundLevel(all, found); })) {
     return status;
   }

@@ -3,9 +3,11 @@
 // one-level run analyses it from its lump lookup on (a level error skips
 // it), then the WAD-wide files of the analysed levels.
 #include "app/LevelRun.h"
+#include "report/LevelStore.h"
 
 namespace veskar {
 
-int analyseAllLevels(const RunSetup& run);
+// `analysed` gets the row of each level analysed.
+int analyseAllLevels(const RunSetup& run, LevelStore& analysed);
 
 }  // namespace veskar

@@ -22,7 +22,9 @@
 #include "io/Ascii.h"
 #include "io/Banner.h"
 #include "io/Console.h"
+#include "io/Format.h"
 #include "io/Memory.h"
+#include "report/LevelStore.h"
 
 namespace veskar {
 
@@ -48,8 +50,9 @@ void sayTheLevels(const RunSetup& run) {
   consolePrint(run.console, "Levels in %s: %s\n\n", run.input.path().c_str(), names.c_str());
 }
 
-// The one-level run: the level looked up, checked, valued and analysed.
-int analyseOneLevel(const RunSetup& run) {
+// The one-level run: the level looked up, checked, valued and analysed;
+// `analysed` gets its row.
+int analyseOneLevel(const RunSetup& run, LevelStore& analysed) {
   const std::string& argument = run.options.levelArgument;
   FoundLevel found = run.input.findLevel(argument);
   if (!found.error.empty()) {
@@ -71,11 +74,58 @@ int analyseOneLevel(const RunSetup& run) {
   if (level.status) return level.status;
   const ValuesLoad load = loadValues(run.options, run.input, run.outputs, run.console);
   if (load.status) return load.status;
-  return analyseLevel(run, *load.values, level).status;
+  const LevelResult result = analyseLevel(run, *load.values, level);
+  if (result.status == kStatusDone) analysed.add(levelRow(run.options, *load.values, level, result));
+  return result.status;
 }
 
-// The input opened and read as what it is; none when it is refused.
-std::unique_ptr<Input> openTheInput(const std::string& path, Outputs& outputs, std::FILE* console) {
+// The balance check after the run's last output: each analysed level's
+// failed limits, then how many levels are within them. Status 3 when one is
+// not and the run would otherwise end with 0.
+int checkTheLevels(const RunSetup& run, const LevelStore& analysed, int status) {
+  if (!run.options.check || analysed.empty() || status == kStatusWriteFailed) return status;
+  std::size_t within = 0;
+  analysed.forEach([&](const LevelRow& row) {
+    const std::vector<std::string> failed = failedLimits(run.options.limits, row);
+    for (const std::string& line : failed) consoleText(run.console, line);
+    within += failed.empty();
+  });
+  consolePrint(run.console, "Check: %zu of %zu levels within limits\n", within, analysed.size());
+  return status == kStatusDone && within < analysed.size() ? kStatusCheckFailed : status;
+}
+
+// The limits of /CHECK=FILE, read before any level is analysed; the
+// refusal's console text when the file cannot be read or a line is wrong.
+std::string readTheLimits(RunOptions& options, Outputs& outputs) {
+  if (!options.check) return "";
+  if (options.limitsPath.empty()) {
+    options.limits = defaultLimits();
+    return "";
+  }
+  const std::string& path = options.limitsPath;
+  InputFile file = openForReading(path);
+  if (file) outputs.protect(identityOf(file.get()), path);
+  std::string text;
+  bool read = file != nullptr;
+  if (file) {
+    char block[1 << 14];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, got);
+    read = !std::ferror(file.get());
+  }
+  if (!read) return formatString("Limits file %s line 0: it cannot be read\n\n", path.c_str());
+  LimitsRead limits = readLimits(text);
+  if (!limits.error.empty()) {
+    return formatString("Limits file %s line %u: %s\n\n", path.c_str(), static_cast<unsigned>(limits.errorLine),
+                        limits.error.c_str());
+  }
+  options.limits = std::move(limits.limits);
+  return "";
+}
+
+// The input opened and read as what it is, and the check's limits; none
+// when either is refused.
+std::unique_ptr<Input> openTheInput(const std::string& path, RunOptions& options, Outputs& outputs,
+                                    std::FILE* console) {
   std::optional<OpenedFile> opened = openInputFile(path);
   if (!opened) {
     consolePrint(console, "Input File Open Error: %s\n\n", path.c_str());
@@ -83,6 +133,10 @@ std::unique_ptr<Input> openTheInput(const std::string& path, Outputs& outputs, s
   }
   outputs.protect(opened->identity, path);
   consolePrint(console, "Opened file: %s\n\n", path.c_str());
+  if (const std::string refusal = readTheLimits(options, outputs); !refusal.empty()) {
+    consoleText(console, refusal);
+    return nullptr;
+  }
   InputRead read = readInput(path, std::move(*opened));
   if (!read.input) consoleText(console, read.refusal);
   return std::move(read.input);
@@ -106,6 +160,8 @@ std::optional<RunOptions> readOptions(MapFormat format, int argc, const char* co
     return std::nullopt;
   }
   options.game = game.game;
+  options.check = game.check;
+  options.limitsPath = game.limitsPath;
   options.mode = isMode(options.levelArgument, 'L')   ? RunMode::List
                  : isMode(options.levelArgument, 'A') ? RunMode::AllLevels
                                                       : RunMode::OneLevel;
@@ -118,22 +174,20 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
   if (argc == 2) {
     if (auto status = answerQuestion(format, argv[1], console)) return *status;
   }
-  const std::optional<RunOptions> options = readOptions(format, argc, argv, console);
+  std::optional<RunOptions> options = readOptions(format, argc, argv, console);
   if (!options) return kStatusFailed;
   Outputs outputs;
-  const std::unique_ptr<Input> input = openTheInput(argv[1], outputs, console);
+  const std::unique_ptr<Input> input = openTheInput(argv[1], *options, outputs, console);
   if (!input) return kStatusFailed;
   const RunSetup run{*options, *input, outputs, console};
-  switch (options->mode) {
-    case RunMode::List:
-      input->list(console);
-      return kStatusDone;
-    case RunMode::AllLevels:
-      return analyseAllLevels(run);
-    case RunMode::OneLevel:
-      break;
+  if (options->mode == RunMode::List) {
+    input->list(console);
+    return kStatusDone;
   }
-  return analyseOneLevel(run);
+  LevelStore analysed;
+  const int status =
+      options->mode == RunMode::AllLevels ? analyseAllLevels(run, analysed) : analyseOneLevel(run, analysed);
+  return checkTheLevels(run, analysed, status);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/GameOptions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "io/Ascii.h"
@@ -11,6 +12,15 @@ GameOptions readGameOptions(MapFormat format, int count, const char* const* argu
   bool modeGiven = false, classGiven = false;
   for (int i = 0; i < count && !options.refused; ++i) {
     const std::string option = upperCased(arguments[i]);
+    if (option == "/CHECK" || option.rfind("/CHECK=", 0) == 0) {
+      if (options.check || option == "/CHECK=") {
+        options.refused = arguments[i];
+        break;
+      }
+      options.check = true;
+      options.limitsPath = std::string(arguments[i]).substr(std::min<std::size_t>(option.size(), 7));
+      continue;
+    }
     GameMode mode = GameMode::Single;
     PlayerClass playerClass = PlayerClass::Every;
     if (option == "/COOP") mode = GameMode::Cooperative;

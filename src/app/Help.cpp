@@ -13,7 +13,7 @@ struct ProgramHelp {
   const char* formats[2];  // the map formats it reads
   const char* table;       // its built-in definitions
   const char* patches[3];  // what it does with DEHACKED patches, and friends
-  const char* games[2];    // the game options it takes
+  const char* games[3];    // the game options it takes, and the check
 };
 
 constexpr ProgramHelp kDoomHelp{
@@ -24,7 +24,8 @@ constexpr ProgramHelp kDoomHelp{
     {"DEHACKED lumps (in a PK3 also its root DEHACKED files), or else the .deh or",
      ".bex file beside the WAD, revalue the monsters they change or add. Friendly",
      "monsters are listed but not counted."},
-    {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch", "instead of single play."}};
+    {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch",
+     "instead of single play; /CHECK or /CHECK=FILE checks limits (exit status 3).", nullptr}};
 constexpr ProgramHelp kHexenHelp{
     "veskarhx",
     {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
@@ -33,7 +34,8 @@ constexpr ProgramHelp kHexenHelp{
     {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
      "listed but not counted.", nullptr},
     {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch,",
-     "and /FIGHTER, /CLERIC or /MAGE one class (alone: single play by that class)."}};
+     "and /FIGHTER, /CLERIC or /MAGE one class (alone: single play by that class).",
+     "/CHECK or /CHECK=FILE holds each level to limits (exit status 3 if one fails)."}};
 
 // What the usage lines leave out, each program of its own.
 void writeHelp(MapFormat format, std::FILE* console) {
@@ -46,7 +48,9 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
   consoleLine(console, "wadfile may be a PK3 (ZIP) archive: its levels are its maps/LEVEL.wad entries");
   consoleLine(console, "and the levels of the WADs at its root; /L lists its entries.");
-  for (const char* line : help.games) consoleLine(console, line);
+  for (const char* line : help.games) {
+    if (line) consoleLine(console, line);
+  }
   for (const char* line : help.formats) consoleLine(console, line);
   consoleLine(console, "veskar3x.dat in the current directory values the things; without one, the");
   consolePrint(console, "built-in %s definitions are used.\n", help.table);
@@ -56,7 +60,7 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "HL/PT, AR/PT, AM/PT: health, armor and ammo damage per monster hit point. AM/PT");
   consoleLine(console, "under 1.00: the ammo cannot kill every monster. HL/PT is small: 0.03 to 0.06.");
   consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
-  consoleLine(console, "file or the console could not be written.");
+  consoleLine(console, "file or the console could not be written; 3 a limit of /CHECK not held.");
 #ifdef _WIN32
   consoleLine(console, "More: README.txt beside the program.");
   (void)help.name;

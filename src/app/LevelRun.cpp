@@ -109,6 +109,25 @@ CheckedLevel checkLevel(const RunSetup& run, LevelNames names, Wad& wad, const L
   return level;
 }
 
+LevelRow levelRow(const RunOptions& options, const RunValues& values, const CheckedLevel& level,
+                  const LevelResult& result) {
+  LevelRow row;
+  row.setName(level.names.stored);
+  row.format = level.lumps.format == LevelFormat::Udmf ? "udmf" : options.format == MapFormat::Doom ? "doom" : "hexen";
+  row.game = options.game.csvName();
+  row.setTitle(values.titles.titleOf(level.names.stored, values.patchStrings));
+  for (int i = 0; i < result.tally.count(); ++i) {
+    const TallyEntry& entry = result.tally.entry(i);
+    const bool monster = values.monsterTypes[static_cast<uint16_t>(entry.type)];
+    for (int group = 0; group < kSkillGroups; ++group) {
+      row.things[group] += entry.counts[group];
+      if (monster) row.monsters[group] += entry.counts[group];
+    }
+  }
+  row.totals = result.totals;
+  return row;
+}
+
 LevelResult analyseLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level) {
   LevelResult result;
   consolePrint(run.console, "Writing data to %s\n", level.names.reportFile.c_str());

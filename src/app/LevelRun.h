@@ -11,6 +11,7 @@
 #include "app/RunOptions.h"
 #include "app/Values.h"
 #include "input/Input.h"
+#include "report/LevelStore.h"
 #include "report/Report.h"
 #include "things/Things.h"
 #include "udmf/ThingReader.h"
@@ -59,6 +60,10 @@ struct LevelResult {
 // Writes the level's listing, report and summary. In an all-levels run the
 // listing stays open for the next level.
 LevelResult analyseLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level);
+
+// The level's row of the WAD-wide files and of the balance check.
+LevelRow levelRow(const RunOptions& options, const RunValues& values, const CheckedLevel& level,
+                  const LevelResult& result);
 
 // "Output File Write Error: NAME": status 255.
 int writeFailed(std::FILE* console, const std::string& fileName);
