@@ -196,6 +196,19 @@ TEST_P(CheckTest, TheOptionItself) {
   EXPECT_EQ(none.status, 1);
 }
 
+// The README's limits file, as a team would copy it.
+TEST(Limits, TheReadmesExample) {
+  const veskar::LimitsRead read = veskar::readLimits(
+      "# every level: its ammo kills its monsters on every skill, and it has some health\n"
+      "ammo_per_point >= 1.00\nhealth_per_point >= 0.02\n# skill 4 may be hard, but not starved of ammo\n"
+      "4 ammo_per_point >= 1.20\n# the boss level's budget\nMAP30 4 points <= 60000\n");
+  EXPECT_EQ(read.error, "");
+  ASSERT_EQ(read.limits.size(), 4u);
+  EXPECT_EQ(read.limits[2].group, 2);
+  EXPECT_EQ(read.limits[3].upperLevel, "MAP30");
+  EXPECT_EQ(read.limits[3].hundredths, 6000000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CheckTest, ::testing::ValuesIn(kPrograms), programName);
 
 // freedoom2.wad: one "Check failed" line for each level and group the page
