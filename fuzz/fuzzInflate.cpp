@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PieceSource source(data, size, piece);
   LimitedSink ours;
   const veskar::InflateResult result = veskar::inflate(source, ours);
+  // Every byte the sink kept was handed to it, a refused piece's included.
   if (result.written < ours.out.size()) __builtin_trap();
 
   z_stream z{};

@@ -150,5 +150,8 @@ int main(int argc, char** argv) {
         "class B : A replaces ZombieMan { Default { ClearFlags; Skip_Super; Health 9; } }\n"
         "extend class B { Default { +FRIENDLY } }\nstruct S { int x; }\nclass Rest : Actor;\n"
         "Default { Health 'x'; }\n" + nul + nul + "DoomEdNums { 1 = B }" + nul + "class Inc : Actor {}\n");
+  // A valid stream that inflates past the target's 4 MiB: the sink refuses
+  // its last piece, which the inflate still counts as handed on.
+  write(top / "inflate" / "pastTheLimit", std::string(1, '\x80') + deflateRaw(std::string(std::size_t{5} << 20, 'a')));
   return 0;
 }

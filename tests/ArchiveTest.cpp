@@ -308,6 +308,12 @@ TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
        "its data is longer than its size"},
       {"data past the end of the file", with([](ZipEntryOptions& o) { o.compressedSize = 0x7FFFFFF0u; }),
        "its data runs past the end of the file"},
+      // Refused before anything is inflated: no disk holds 2^60 bytes.
+      {"a size no scratch folder holds", with([](ZipEntryOptions& o) {
+         o.zip64 = true;
+         o.size = uint64_t{1} << 60;
+       }),
+       "its data does not fit in a scratch file"},
       {"a stored entry of another size", with([](ZipEntryOptions& o) {
          o.deflated = false;
          o.size = 3;
@@ -338,6 +344,17 @@ TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
 
 // A root WAD that cannot be read is no patch: both programs say so where it
 // stands among the levels, once, and analyse the others.
+// An entry of more than 64 MiB is said before it is inflated.
+TEST_P(ArchiveTest, ALargeEntryIsAnnounced) {
+  WadBuilder large;
+  large.lump("MAP01").lump("THINGS", thing(0, 0, 0, 3004, 7)).behaviorIf(hexen());
+  large.lump("FILLER", std::string((std::size_t{65} << 20) + 12345, 'x'));
+  const RunResult result = runOn(ZipBuilder().entry("maps/MAP01.wad", large.build()).build(), "map01");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console.substr(0, kOpened.size() + 60),
+            (kOpened + "Inflating maps/MAP01.wad (65.0 MiB)\nReading maps/MAP01.wad\n\n").substr(0, kOpened.size() + 60));
+}
+
 TEST_P(ArchiveTest, ARootWadThatCannotBeReadInAllLevels) {
   ZipEntryOptions broken;
   broken.crc32 = 1;

@@ -254,6 +254,25 @@ TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
     EXPECT_STREQ(result.error, c.reason) << c.what;
     EXPECT_FALSE(zlibs(c.stream)) << c.what << ": zlib reads it";
   }
+  // A stream cut short in a block whose code of all zeros is a literal: the
+  // zeros past the input's end decode as literals, and none of them may reach
+  // the sink, even where the output is handed on (at 32 KiB + 256 KiB).
+  {
+    // The code lengths code: 0, 1, 17 and 18, two bits each.
+    std::vector<int> lengths(18, 0);
+    for (int stored : {1, 2, 3, 17}) lengths[static_cast<std::size_t>(stored)] = 2;
+    BitWriter w = dynamicHeader(257, 1, lengths);
+    w.code(3, 2).bits(97 - 11, 7).code(1, 2);                 // 97 zeros, 'a' of length 1
+    w.code(3, 2).bits(138 - 11, 7).code(3, 2).bits(20 - 11, 7);  // 158 zeros
+    w.code(1, 2).code(0, 2);                                  // end of block of length 1, no distance
+    const std::size_t literals = (1 << 15) + (1 << 18) - 10;
+    for (std::size_t i = 0; i < literals; ++i) w.code(0, 1);  // 'a'
+    const Inflated cut = ours(w.done());
+    EXPECT_STREQ(cut.error, "the data ends before the stream does");
+    EXPECT_LE(cut.out.size(), literals + 7);
+    w.code(1, 1);  // the end of block: the whole stream is read
+    EXPECT_EQ(ours(w.done()).out, std::string(literals, 'a'));
+  }
   // The same streams are read where they are well formed.
   const std::string copy = BitWriter().bits(1, 1).bits(1, 2).fixed('a').fixed('b').fixed(257).code(1, 5).fixed(256).done();
   EXPECT_EQ(ours(copy).out, "ababa");

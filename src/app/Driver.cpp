@@ -137,7 +137,7 @@ std::unique_ptr<Input> openTheInput(const std::string& path, RunOptions& options
     consoleText(console, refusal);
     return nullptr;
   }
-  InputRead read = readInput(path, std::move(*opened));
+  InputRead read = readInput(path, std::move(*opened), [console](const std::string& text) { consoleText(console, text); });
   if (!read.input) consoleText(console, read.refusal);
   return std::move(read.input);
 }

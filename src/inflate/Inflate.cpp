@@ -257,11 +257,11 @@ class Inflater {
 // The output so far is handed on; the last 32 KiB stay at the window's start.
 bool Inflater::flush() {
   if (op_ > flushed_) {
+    written_ += static_cast<uint64_t>(op_ - flushed_);  // handed on, whether the sink takes it or not
     if (!sink_.write(flushed_, static_cast<std::size_t>(op_ - flushed_))) {
       stopped_ = true;
       return false;
     }
-    written_ += static_cast<uint64_t>(op_ - flushed_);
   }
   const std::size_t held = static_cast<std::size_t>(op_ - window_.get());
   if (held > kHistory) {
@@ -377,7 +377,12 @@ const char* Inflater::huffmanBlock(const uint32_t* const literals, const uint32_
     const uint32_t kind = kindOf(e);
     if (kind == kLiteral) {
       *op_++ = static_cast<unsigned char>(valueOf(e));
-      if (op_ >= flushAt && !flush()) return nullptr;
+      if (op_ >= flushAt) {
+        // A literal decoded from the zeros past the input's end never
+        // reaches the sink.
+        if (overrun()) return kCutShort;
+        if (!flush()) return nullptr;
+      }
       continue;
     }
     if (kind == kEndOfBlock) return overrun() ? kCutShort : nullptr;

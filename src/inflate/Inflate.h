@@ -30,10 +30,11 @@ class InflateSink {
 struct InflateResult {
   const char* error = nullptr;  // why the stream is damaged; null when it is not
   bool stopped = false;         // the sink stopped it
-  uint64_t written = 0;         // bytes handed to the sink
+  uint64_t written = 0;         // bytes handed to the sink, a piece it refused included
 };
 
 // Inflates one stream, up to its final block; the input after it is not read.
+// No byte is handed on that was decoded from past the end of the input.
 InflateResult inflate(InflateSource& in, InflateSink& out);
 
 }  // namespace veskar

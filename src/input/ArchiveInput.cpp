@@ -1,6 +1,7 @@
 #include "input/ArchiveInput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -69,7 +70,8 @@ bool mapWadLumps(Wad& wad, std::optional<LevelLumps>& lumps) {
 
 class ArchiveInput final : public Input {
  public:
-  ArchiveInput(const std::string& path, ByteReader file) : Input(path), file_(std::move(file)) {}
+  ArchiveInput(const std::string& path, ByteReader file, Announcer announce)
+      : Input(path), file_(std::move(file)), announce_(std::move(announce)) {}
 
   // The central directory's entries, sorted as the run takes them.
   const char* readDirectory();
@@ -89,7 +91,22 @@ class ArchiveInput final : public Input {
   EntryWad openEntryWad(const ZipEntry& entry);
   std::optional<TextLump> entryText(const ZipEntry& entry) const;
 
+  // The console text of a large entry about to be inflated.
+  EntryData readData(const ZipEntry& entry) const {
+    return readEntry(file_, entry, [this](const ZipEntry& large) {
+      if (!announce_) return;
+      const double mib = static_cast<double>(large.size) / (1 << 20);
+      announce_("Inflating " + large.name + " (" + (mib >= 1024 ? decimal(mib / 1024) + " GiB)\n" : decimal(mib) + " MiB)\n"));
+    });
+  }
+  static std::string decimal(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+    return std::string(text, end);
+  }
+
   ByteReader file_;
+  Announcer announce_;
   CentralDirectory directory_;
   std::vector<ZipEntry> mapWads_;      // maps/NAME.wad, in the order of their names
   std::vector<ZipEntry> rootEntries_;  // the root's WADs, patches and title files, in the order of their names
@@ -124,7 +141,7 @@ EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
     opened.isWad = true;
     return opened;
   }
-  EntryData data = readEntry(file_, entry);
+  EntryData data = readData(entry);
   if (!data.error.empty()) {
     opened.error = entryError(entry, data.error);
     return opened;
@@ -136,7 +153,7 @@ EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
 }
 
 std::optional<TextLump> ArchiveInput::entryText(const ZipEntry& entry) const {
-  EntryData data = readEntry(file_, entry);
+  EntryData data = readData(entry);
   if (!data.error.empty()) return std::nullopt;
   return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
 }
@@ -238,7 +255,7 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
   for (const ZipEntry& entry : rootEntries_) {
     if (isRootPatch(entry.name)) {
       if (!visit.patch) continue;
-      EntryData data = readEntry(file_, entry);
+      EntryData data = readData(entry);
       if (!data.error.empty()) {
         read.error = entryError(entry, data.error);
         return read;
@@ -288,8 +305,8 @@ std::optional<TextLump> ArchiveInput::openIncluded(std::string_view path) {
 
 }  // namespace
 
-InputRead readArchiveInput(const std::string& path, ByteReader file) {
-  auto archive = std::make_unique<ArchiveInput>(path, std::move(file));
+InputRead readArchiveInput(const std::string& path, ByteReader file, Announcer announce) {
+  auto archive = std::make_unique<ArchiveInput>(path, std::move(file), std::move(announce));
   if (const char* error = archive->readDirectory()) {
     return {nullptr, formatString("%s is a ZIP archive that cannot be read: %s\n\n", path.c_str(), error)};
   }

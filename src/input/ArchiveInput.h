@@ -14,6 +14,6 @@ constexpr std::size_t kMaxMapWadName = 64;
 
 // Reads the archive's central directory: the input, or the refusal's console
 // text when it cannot be read.
-InputRead readArchiveInput(const std::string& path, ByteReader file);
+InputRead readArchiveInput(const std::string& path, ByteReader file, Announcer announce);
 
 }  // namespace veskar

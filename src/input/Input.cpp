@@ -14,11 +14,11 @@ std::optional<OpenedFile> openInputFile(const std::string& path) {
   return OpenedFile{std::move(file), identity};
 }
 
-InputRead readInput(const std::string& path, OpenedFile opened) {
+InputRead readInput(const std::string& path, OpenedFile opened, Announcer announce) {
   Wad wad{ByteReader(opened.file.release()), {}};
   wad.header = readWadHeader(wad.reader);
   if (wad.header.kind == FileKind::Wad) return {makeWadInput(path, std::move(wad)), ""};
-  if (wad.header.kind == FileKind::Zip) return readArchiveInput(path, wad.reader.part(0, UINT64_MAX));
+  if (wad.header.kind == FileKind::Zip) return readArchiveInput(path, wad.reader.part(0, UINT64_MAX), std::move(announce));
   return {nullptr, formatString("%s is not a WAD file\n\n", path.c_str())};
 }
 

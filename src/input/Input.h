@@ -116,6 +116,9 @@ struct InputRead {
   std::unique_ptr<Input> input;
   std::string refusal;
 };
-InputRead readInput(const std::string& path, OpenedFile opened);
+// Says at once what the run must know before a long step (an entry of an
+// archive about to be inflated), as console text.
+using Announcer = std::function<void(const std::string&)>;
+InputRead readInput(const std::string& path, OpenedFile opened, Announcer announce = {});
 
 }  // namespace veskar

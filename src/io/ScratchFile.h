@@ -1,6 +1,8 @@
 #pragma once
 // Scratch files: what a run must keep of an input but not in memory.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace veskar {
 
@@ -9,5 +11,8 @@ namespace veskar {
 // temporary folder), removed when it is closed or the process ends. Null
 // when none can be made.
 std::FILE* openScratchFile();
+
+// The bytes free for a scratch file in that folder; none when it cannot tell.
+std::optional<uint64_t> scratchFreeSpace();
 
 }  // namespace veskar

@@ -160,6 +160,8 @@ class ScratchSink : public InflateSink {
 };
 
 constexpr const char* kSizeMismatch = "its size does not match its data";
+// A deflated entry larger than this is announced before it is inflated.
+constexpr uint64_t kAnnouncedSize = uint64_t{64} << 20;
 constexpr const char* kCrcMismatch = "its CRC-32 does not match its data";
 
 EntryData storedData(ByteReader data, const ZipEntry& entry) {
@@ -182,8 +184,15 @@ EntryData storedData(ByteReader data, const ZipEntry& entry) {
   return result;
 }
 
-EntryData deflatedData(ByteReader data, const ZipEntry& entry) {
+EntryData deflatedData(ByteReader data, const ZipEntry& entry, const std::function<void(const ZipEntry&)>& announce) {
   EntryData result;
+  // An entry the scratch folder cannot hold is refused before it is
+  // inflated, not after filling the disk.
+  if (const std::optional<uint64_t> free = scratchFreeSpace(); free && entry.size > *free) {
+    result.error = "its data does not fit in a scratch file";
+    return result;
+  }
+  if (entry.size > kAnnouncedSize && announce) announce(entry);
   std::FILE* scratch = openScratchFile();
   if (!scratch) {
     result.error = "no scratch file can be made for its data";
@@ -282,7 +291,8 @@ bool ZipEntries::next(ZipEntry& entry) {
   return true;
 }
 
-EntryData readEntry(const ByteReader& archive, const ZipEntry& entry) {
+EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
+                    const std::function<void(const ZipEntry&)>& announce) {
   EntryData result;
   if (entry.flags & kFlagEncrypted) {
     result.error = "it is encrypted";
@@ -306,7 +316,8 @@ EntryData readEntry(const ByteReader& archive, const ZipEntry& entry) {
     return result;
   }
   ByteReader data = archive.part(start, entry.compressedSize);
-  return entry.method == kMethodStored ? storedData(std::move(data), entry) : deflatedData(std::move(data), entry);
+  return entry.method == kMethodStored ? storedData(std::move(data), entry)
+                                       : deflatedData(std::move(data), entry, announce);
 }
 
 }  // namespace veskar

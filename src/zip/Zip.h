@@ -6,6 +6,7 @@
 // size and CRC-32. Data descriptors are never read: the central directory
 // has every size. Nothing here prints; reasons are a few words each.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "io/ByteReader.h"
@@ -57,6 +58,9 @@ struct EntryData {
   ByteReader reader;
   std::string error;
 };
-EntryData readEntry(const ByteReader& archive, const ZipEntry& entry);
+// `announce` is told of a deflated entry of more than 64 MiB before it is
+// inflated, so that a run that takes a while can say why.
+EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
+                    const std::function<void(const ZipEntry&)>& announce = {});
 
 }  // namespace veskar
