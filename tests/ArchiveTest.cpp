@@ -89,6 +89,17 @@ TEST_P(ArchiveTest, ALevelGivesTheFilesOfTheSameWad) {
       {"names in other cases", ZipBuilder().entry("MAPS/map01.WAD", map01).build(), "MAPS/map01.WAD", map01},
       {"a root WAD", ZipBuilder().entry("readme.txt", "hi").entry("Levels.Wad", twoLevels).build(), "Levels.Wad",
        twoLevels},
+      // The end record whose comment reaches the file's end is the one, not
+      // a later look-alike in the comment.
+      {"a comment that holds an end record's signature",
+       [&] {
+         std::string zip = ZipBuilder().entry("maps/MAP01.wad", map01).build();
+         const std::string comment = std::string("PK\x05\x06", 4) + std::string(18, '\x01') + " packed by hand";
+         zip[zip.size() - 2] = static_cast<char>(comment.size() & 0xFF);
+         zip[zip.size() - 1] = static_cast<char>(comment.size() >> 8);
+         return zip + comment;
+       }(),
+       "maps/MAP01.wad", map01},
   };
   for (const Case& c : cases) {
     RunResult result = runOn(c.archive, "map01");

@@ -242,6 +242,21 @@ TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
          return w.bits(0, 16).done();
        }(),
        "no end-of-block code"},
+      // Two literal/length codes of 2 bits: half the code space reaches no
+      // symbol, which only a single distance code of 1 bit may leave. The
+      // code lengths code: 0, 2, 17 and 18 (stored 4th, 16th, 2nd and 3rd),
+      // codes 00, 01, 10 and 11.
+      {"an incomplete literal/length code",
+       [] {
+         std::vector<int> lengths(16, 0);
+         for (int stored : {1, 2, 3, 15}) lengths[static_cast<std::size_t>(stored)] = 2;
+         BitWriter w = dynamicHeader(257, 1, lengths);
+         w.code(3, 2).bits(97 - 11, 7).code(1, 2);                    // 97 zeros, 'a' of length 2
+         w.code(3, 2).bits(138 - 11, 7).code(3, 2).bits(20 - 11, 7);  // 158 zeros
+         w.code(1, 2).code(0, 2);                                     // end of block of length 2, no distance
+         return w.code(0, 2).code(1, 2).bits(0, 16).done();
+       }(),
+       "an invalid literal/length code set"},
       {"literal/length code 286", BitWriter().bits(1, 1).bits(1, 2).fixed(286).bits(0, 16).done(),
        "an invalid literal/length code"},
       {"distance code 30", BitWriter().bits(1, 1).bits(1, 2).fixed('a').fixed(257).code(30, 5).bits(0, 16).done(),

@@ -341,6 +341,25 @@ TEST_P(SafetyTest, NoOutputOverwritesAnotherOutput) {
   EXPECT_EQ(linked.console, found("level.wad") + "Writing data to MAP01.txt\n"
                                                  "Output File Open Error: thingdat.txt would overwrite MAP01.txt\n\n");
   EXPECT_EQ(linked.status, 1);
+  // The listing an all-levels run keeps open is guarded too: a later
+  // level's report linked to it is refused, not written over it.
+  std::filesystem::remove(dir / "thingdat.txt");
+  std::filesystem::remove(dir / "MAP01.txt");
+  writeFile(dir / "two.wad", WadBuilder()
+                                 .lump("MAP01")
+                                 .lump("THINGS", thing(1, 2, 3, 3004, 7))
+                                 .behaviorIf(hexen())
+                                 .lump("MAP02")
+                                 .lump("THINGS", thing(1, 2, 3, 3004, 7))
+                                 .behaviorIf(hexen())
+                                 .build());
+  std::filesystem::create_symlink("thingdat.txt", dir / "MAP02.txt");
+  RunResult all = run({"two.wad", "/A"});
+  EXPECT_NE(all.console.find("Writing data to MAP02.txt\nOutput File Open Error: MAP02.txt would overwrite "
+                             "thingdat.txt\n\n"),
+            std::string::npos)
+      << all.console;
+  EXPECT_EQ(all.status, 1);
 #endif
 }
 
