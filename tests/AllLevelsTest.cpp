@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "io/Ascii.h"
+#include "report/LevelStore.h"
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
 
@@ -311,6 +312,49 @@ TEST_P(AllLevelsTest, WadWideFilesAreCheckedLikeEveryOutput) {
 }
 
 // The CSV read back by a standard CSV reader.
+// The packed rows read back as they were put: sums of every size and sign,
+// names of every length, across the store's 64 KiB blocks (3,000 rows).
+TEST(LevelStore, RowsReadBackAsTheyWerePut) {
+  const veskar::Sum sums[] = {0, 1, -1, -25, 63, -64, 64, 127, -128, 1000000, -2147483648LL,
+                              static_cast<veskar::Sum>(1) << 62, -(static_cast<veskar::Sum>(1) << 62)};
+  auto rowOf = [&](int i) {
+    veskar::LevelRow row;
+    row.setName(std::string(static_cast<std::size_t>(1 + i % 64), static_cast<char>('A' + i % 26)));
+    row.setTitle(i % 3 ? "Title " + std::to_string(i) : "");
+    row.format = i % 2 ? "udmf" : "hexen";
+    for (int group = 0; group < veskar::kSkillGroups; ++group) {
+      row.things[group] = static_cast<uint64_t>(i * 7 + group);
+      row.monsters[group] = static_cast<uint64_t>(i + group);
+      veskar::GroupTotals& totals = row.totals.groups[static_cast<std::size_t>(group)];
+      totals.health = sums[(i + group) % std::size(sums)];
+      totals.armor = sums[(i + 3 * group + 1) % std::size(sums)];
+      totals.ammo = sums[(2 * i + group) % std::size(sums)];
+      totals.points = -sums[(i + 5) % std::size(sums)];
+    }
+    return row;
+  };
+  veskar::LevelStore store;
+  constexpr int kRows = 3000;
+  for (int i = 0; i < kRows; ++i) store.add(rowOf(i));
+  int i = 0;
+  store.forEach([&](const veskar::LevelRow& row) {
+    const veskar::LevelRow put = rowOf(i++);
+    ASSERT_EQ(row.levelName(), put.levelName()) << i;
+    ASSERT_EQ(row.levelTitle(), put.levelTitle()) << i;
+    ASSERT_STREQ(row.format, put.format) << i;
+    for (int group = 0; group < veskar::kSkillGroups; ++group) {
+      ASSERT_EQ(row.things[group], put.things[group]) << i;
+      ASSERT_EQ(row.monsters[group], put.monsters[group]) << i;
+      const auto& got = row.totals.groups[static_cast<std::size_t>(group)];
+      const auto& want = put.totals.groups[static_cast<std::size_t>(group)];
+      ASSERT_TRUE(got.health == want.health && got.armor == want.armor && got.ammo == want.ammo &&
+                  got.points == want.points)
+          << i << " group " << group;
+    }
+  });
+  EXPECT_EQ(i, kRows);
+}
+
 TEST(AllLevelsCsv, ReadsBackWithPythonsCsvModule) {
   if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
   TempDir dir;
