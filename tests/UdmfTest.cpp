@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "support/Fixtures.h"
 #include "support/Programs.h"
@@ -333,10 +334,44 @@ TEST(ThingReader, EditorLinesReadAsTheirTokensAre) {
       "thing\n{\ntype = 7;\ncoop = true;\ncoop = 1;\ndm = TRUE;\nclass1 = yes;\nclass2 = true;\n}\n",
       // Lines that start with blanks, and blank lines.
       "thing\n{\n  type = 6;\n\n\tx = 7;\n   \n}\n",
+      // A key that holds a thing key, glued to its "=": no thing key.
+      "thing\n{\ntype = 3;\ntypeq= 5;\nx =7;\ny= 8;\ntypes = 9;\n}\n",
       // A map editor's own flags, keys that start with a digit; a block name too.
       "thing\n{\ntype = 8;\n1 = true;\n4 = true;\n2type = 0x10;\nskill4 = true;\n}\n3d\n{\n1 = 1;\n}\n",
   };
-  for (const std::string& text : cases) {
+  // And a text made at random of every kind of line, from a fixed seed.
+  std::vector<std::string> texts(std::begin(cases), std::end(cases));
+  {
+    std::mt19937 random(20270102);
+    const char* const flags[] = {"skill1", "skill2", "skill3", "skill4", "single", "ambush", "friend", "coop", "dm",
+                                 "class1", "SKILL3", "Friend"};
+    const char* const numbers[] = {"type", "x", "y", "angle", "X", "Type"};
+    const char* const others[] = {"typeq", "1", "skill", "user_hp", "xx", "arg0", "special", "comment", "id"};
+    const char* const values[] = {"0", "-17", "0x1F", "010", "12345678", "2.5", "-0.5", "1.5e1", "96.000"};
+    const char* const words[] = {"true", "false", "TRUE", "\"text\"", "7", "-3.25", "word", "0x10"};
+    std::string text;
+    for (int thing = 0; thing < 1500; ++thing) {
+      text += "thing // " + std::to_string(thing) + "\n{\n";
+      text += std::string("type = ") + values[random() % 3] + ";\n";
+      for (int line = 0, lines = static_cast<int>(random() % 9); line < lines; ++line) {
+        const char* const space = random() % 7 == 0 ? "  " : " ";
+        switch (random() % 3) {
+          case 0: text += std::string(flags[random() % 12]) + space + "=" + space + (random() % 2 ? "true" : "FALSE"); break;
+          case 1: {
+            const char* key = numbers[random() % 6];
+            const bool whole = std::string(key) == "type" || std::string(key) == "Type" || std::string(key) == "angle";
+            text += std::string(key) + " = " + values[random() % (whole ? 5 : 9)];
+            break;
+          }
+          default: text += std::string(others[random() % 9]) + " = " + words[random() % 8]; break;
+        }
+        text += random() % 5 == 0 ? "; // note\n" : random() % 11 == 0 ? ";\r\n" : ";\n";
+      }
+      text += "}\n";
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
     std::string oneLine = text;
     // A line comment becomes a block comment, then the line ends blanks.
     for (std::size_t at; (at = oneLine.find("//")) != std::string::npos;) {

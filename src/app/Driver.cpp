@@ -42,7 +42,9 @@ void sayTheLevels(const RunSetup& run) {
   int count = 0;
   run.input.forEachLevel([&](const LevelInInput& level) {
     if (level.unreadableWad) return 0;
-    if (++count <= kShown) names += (names.empty() ? "" : " ") + std::string(level.name);
+    if (++count > kShown) return 0;
+    if (!names.empty()) names += ' ';
+    names += level.name;
     return 0;
   });
   if (count == 0) return;

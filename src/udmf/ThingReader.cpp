@@ -25,7 +25,6 @@ struct ThingKeyTable {
   static constexpr uint64_t kMultiplier = 0x97f91a69fb524c37;  // found by search: no two keys share a slot
   static constexpr unsigned slotOf(uint64_t folded) { return static_cast<unsigned>((folded * kMultiplier) >> 60); }
   uint64_t name[16] = {};
-  uint64_t caseBits[16] = {};  // 0x20 in the bytes of the name's letters
   ThingKey key[16] = {};
   bool perfect = true;
   constexpr ThingKeyTable() {
@@ -40,9 +39,6 @@ struct ThingKeyTable {
       const unsigned slot = slotOf(textmap::wordOf(text));
       if (key[slot] != ThingKey::None) perfect = false;
       name[slot] = textmap::wordOf(text);
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] >= 'a' && text[i] <= 'z') caseBits[slot] |= uint64_t{0x20} << (8 * i);
-      }
       key[slot] = which;
     }
   }
@@ -57,16 +53,6 @@ static_assert(kThingKeys.perfect);
 [[gnu::always_inline]] inline ThingKey thingKeyOf(uint64_t folded) {
   const unsigned slot = ThingKeyTable::slotOf(folded);
   return kThingKeys.name[slot] == folded ? kThingKeys.key[slot] : ThingKey::None;
-}
-
-// The key that the `n` (at most 8) raw bytes at `bytes` are, the case of
-// letters aside, proven so by them: only the letters' case may differ, so a
-// byte that merely folds onto a name's digit is none of it.
-[[gnu::always_inline]] inline ThingKey provenThingKey(const char* bytes, std::size_t n) {
-  const uint64_t raw = textmap::rawWord(bytes, n);
-  const uint64_t folded = raw | (0x2020202020202020u & textmap::lowBytes(n));
-  const unsigned slot = ThingKeyTable::slotOf(folded);
-  return (raw | kThingKeys.caseBits[slot]) == kThingKeys.name[slot] ? kThingKeys.key[slot] : ThingKey::None;
 }
 
 // The same of a name held in a token.
@@ -121,10 +107,6 @@ class TextmapReader {
   bool readAssignment(ThingKey key);
   // A plain assignment of a thing block read whole by the tokenizer.
   bool applyPlain(const PlainAssignment& plain);
-  // A line of a thing block as the tokenizer split it, taken when its key
-  // is a thing key and its value is read whole by the common paths (which
-  // check every byte of it); else false, with nothing set.
-  bool quickThingLine(std::string_view key, std::string_view value);
   // The same for a number not of the common form, through the token's scanner.
   [[gnu::noinline]] bool applyUncommon(const PlainAssignment& plain, ThingKey key);
   bool readBlock(bool isThing);
@@ -232,21 +214,6 @@ void TextmapReader::keepThing() {
   return applyUncommon(plain, key);
 }
 
-[[gnu::always_inline]] inline bool TextmapReader::quickThingLine(std::string_view key, std::string_view value) {
-  if (key.size() > 6) return false;
-  const ThingKey which = provenThingKey(key.data(), key.size());
-  if (which == ThingKey::None) return false;
-  if (which >= ThingKey::Coop) {
-    const int boolean = value.size() > 5 ? -1 : booleanOf(textmap::foldedWord(value.data(), value.size()));
-    if (boolean < 0) return false;
-    return setFlag(which, boolean, 0);  // true or false: no error
-  }
-  int32_t number;
-  if (!commonNumber(value, which == ThingKey::X || which == ThingKey::Y, number)) return false;
-  setNumber(which, number);
-  return true;
-}
-
 bool TextmapReader::applyUncommon(const PlainAssignment& plain, ThingKey key) {
   value_.kind = TokenKind::Word;
   value_.line = plain.line;
@@ -276,8 +243,6 @@ bool TextmapReader::readBlock(bool isThing) {
     // Other blocks' plain assignments are syntax only.
     const bool plainRead =
         isThing ? tokens_.plainAssignments(
-                      [this](std::string_view key, std::string_view value)
-                          __attribute__((always_inline)) { return quickThingLine(key, value); },
                       [this](const PlainAssignment& plain) __attribute__((always_inline)) { return applyPlain(plain); })
                 : tokens_.plainAssignments([](const PlainAssignment&) { return true; });
     if (!plainRead) return false;

@@ -205,12 +205,6 @@ class Tokenizer {
   // then reads token by token. False when `take` did.
   template <class Take>
   bool plainAssignments(Take&& take);
-  // The same, each line first offered to `quick` as split by splitLine:
-  // `quick(key, value)` takes the line when it proves the key and the value
-  // itself (a known key and a value it reads whole) and returns true, or
-  // returns false with nothing done, and the line is read as above.
-  template <class Quick, class Take>
-  bool plainAssignments(Quick&& quick, Take&& take);
   // After the white space before it, reads a block's opening as editors
   // write it, whole when the buffer holds it: a name of identifier bytes,
   // perhaps a "//" comment, white space and the "{". False, with nothing of
@@ -233,10 +227,6 @@ class Tokenizer {
   // starts.
   static bool oneLineAssignment(const unsigned char* p, uint32_t line, PlainAssignment& assignment,
                                 const unsigned char*& nextLine);
-  // A line of `key = value;` split at its first "=" and its line end, with
-  // nothing of its key or value checked: that is left to the caller.
-  static bool splitLine(const unsigned char* p, std::string_view& key, std::string_view& value,
-                        const unsigned char*& nextLine);
   // Any other plain assignment at p: blanks where they may stand, more on
   // the line; then pos_ is after its ";".
   bool anyPlainAssignment(PlainAssignment& assignment, const unsigned char* p, const unsigned char* end);
@@ -274,13 +264,7 @@ class Tokenizer {
 // registers from one line to the next.
 template <class Take>
 inline bool Tokenizer::plainAssignments(Take&& take) {
-  return plainAssignments(nullptr, take);
-}
-
-template <class Quick, class Take>
-inline bool Tokenizer::plainAssignments(Quick&& quick, Take&& take) {
   using namespace textmap;
-  constexpr bool kQuick = !std::is_same_v<std::decay_t<Quick>, std::nullptr_t>;
   const unsigned char* const buffer = buffer_.get();
   PlainAssignment assignment;
   for (;;) {
@@ -288,15 +272,6 @@ inline bool Tokenizer::plainAssignments(Quick&& quick, Take&& take) {
     uint32_t line = line_;
     for (;;) {
       if (*p <= ' ') line += skipSpaceRun(p);  // a line most often starts with its key
-      if constexpr (kQuick) {
-        std::string_view key, value;
-        const unsigned char* next;
-        if (splitLine(p, key, value, next) && quick(key, value)) {
-          p = next;
-          ++line;
-          continue;
-        }
-      }
       if (!oneLineAssignment(p, line, assignment, p)) break;
       ++line;
       if (!take(assignment)) {
@@ -310,33 +285,6 @@ inline bool Tokenizer::plainAssignments(Quick&& quick, Take&& take) {
     if (*p == '}' || !anyPlainAssignment(assignment, p, buffer + end_)) return true;  // a block's end, most often
     if (!take(assignment)) return false;
   }
-}
-
-inline bool Tokenizer::splitLine(const unsigned char* p, std::string_view& key, std::string_view& value,
-                                 const unsigned char*& nextLine) {
-#ifdef __SSE2__
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-  const auto equals = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
-#else
-  unsigned lineFeeds = 0, equals = 0;
-  for (int i = 0; i < 16; ++i) {
-    lineFeeds |= unsigned{p[i] == '\n'} << i;
-    equals |= unsigned{p[i] == '='} << i;
-  }
-#endif
-  const auto lineEnd = static_cast<unsigned>(__builtin_ctz(lineFeeds | 0x10000));
-  const auto at = static_cast<unsigned>(__builtin_ctz(equals | 0x10000));
-  const unsigned last = lineEnd - 1 - (p[lineEnd - 1] == '\r');  // p[0] is no line end
-  // Whatever the bytes of the key and the value, the sentinel after the
-  // buffer's bytes is none of " = ", ";", CR and LF, which are checked.
-  if (!(lineFeeds != 0 && at >= 2 && at + 2 < last && p[at - 1] == ' ' && p[at + 1] == ' ' && p[last] == ';')) {
-    return false;
-  }
-  key = {reinterpret_cast<const char*>(p), at - 1};
-  value = {reinterpret_cast<const char*>(p + at + 2), last - at - 2};
-  nextLine = p + lineEnd + 1;
-  return true;
 }
 
 inline bool Tokenizer::blockOpening(std::string_view& name) {
