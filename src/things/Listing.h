@@ -131,7 +131,7 @@ inline std::size_t formatThingColumns(char* p, const MapThing& thing, const char
     *p++ = ' ';
     p = listing::appendField(p, field, table);
   }
-  std::memcpy(p, listing::kFlagColumns.text[thing.flags & 0x1F], listing::FlagColumns::kLength);
+  std::memcpy(p, listing::kFlagColumns.text[thing.flags & kNormalisedFlags], listing::FlagColumns::kLength);
   p += listing::FlagColumns::kLength;
   if (thing.absent & leftOut) {
     std::memcpy(p, "  Left out", 10);

@@ -23,6 +23,13 @@ namespace veskar {
 
 constexpr std::size_t recordSize(MapFormat format) { return format == MapFormat::Doom ? 10 : 20; }
 
+// The Doom map format's low bits are the normalised flags as they stand,
+// and Hexen's skill and ambush bits are theirs.
+static_assert(doomflags::kSkills12 == kFlagSkills12 && doomflags::kSkill3 == kFlagSkill3 &&
+              doomflags::kSkill4 == kFlagSkill4 && doomflags::kAmbush == kFlagAmbush &&
+              doomflags::kMultiplayerOnly == kFlagMultiplayerOnly && doomflags::kNormalised == kNormalisedFlags);
+static_assert(hexenflags::kSkillsAndAmbush == (kFlagSkills12 | kFlagSkill3 | kFlagSkill4 | kFlagAmbush));
+
 inline int16_t normaliseFlags(MapFormat format, uint16_t rawFlags) {
   if (format == MapFormat::Doom) return static_cast<int16_t>(rawFlags & doomflags::kNormalised);
   int16_t flags = static_cast<int16_t>(rawFlags & hexenflags::kSkillsAndAmbush);

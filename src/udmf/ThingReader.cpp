@@ -188,9 +188,10 @@ void TextmapReader::keepThing() {
   thing.x = numbers_[1];
   thing.y = numbers_[2];
   thing.angle = numbers_[3];
-  thing.flags = static_cast<uint8_t>((set(ThingKey::Skill1) || set(ThingKey::Skill2) ? 0x01 : 0) |
-                                     (set(ThingKey::Skill3) ? 0x02 : 0) | (set(ThingKey::Skill4) ? 0x04 : 0) |
-                                     (set(ThingKey::Ambush) ? 0x08 : 0) | (set(ThingKey::Single) ? 0 : kFlagMultiplayerOnly));
+  thing.flags = static_cast<int16_t>((set(ThingKey::Skill1) || set(ThingKey::Skill2) ? kFlagSkills12 : 0) |
+                                     (set(ThingKey::Skill3) ? kFlagSkill3 : 0) | (set(ThingKey::Skill4) ? kFlagSkill4 : 0) |
+                                     (set(ThingKey::Ambush) ? kFlagAmbush : 0) |
+                                     (set(ThingKey::Single) ? 0 : kFlagMultiplayerOnly));
   thing.marks = static_cast<uint8_t>(
       (set(ThingKey::Friend) ? KeptThing::kFriend : 0) | (set(ThingKey::Coop) ? 0 : absent::kCooperative) |
       (set(ThingKey::Dm) ? 0 : absent::kDeathmatch) | (set(ThingKey::Class1) ? 0 : absent::kFighter) |
