@@ -92,7 +92,8 @@ int checkTheLevels(const RunSetup& run, const LevelStore& analysed, int status) 
     for (const std::string& line : failed) consoleText(run.console, line);
     within += failed.empty();
   });
-  consolePrint(run.console, "Check: %zu of %zu levels within limits\n", within, analysed.size());
+  consoleText(run.console, "Check: " + std::to_string(within) + " of " + std::to_string(analysed.size()) +
+                               " levels within limits\n");
   return status == kStatusDone && within < analysed.size() ? kStatusCheckFailed : status;
 }
 
