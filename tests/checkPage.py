@@ -229,7 +229,7 @@ def check_chart_rules(page_bytes, failures, label, sums=False):
             if t.get("class") in ("cutvalue", "tick", "nopoints", "enoughlabel") and "transform" in t:
                 failures.append(f"{label}: a value written turned: {t['body']!r}")
         marks = {
-            "lowest level of its group": any(p.get("class", "").startswith("g") for p in chart["polygons"]),
+            "lowest of its group": any(p.get("class", "").startswith("g") for p in chart["polygons"]),
             "bar cut": any(l.get("class") == "cut" for l in chart["lines"]),
             "no points": any(t.get("class") == "nopoints" and t["body"] == "x" and t is not None for t in texts
                              if t.get("y") and float(t["y"]) > 60),
@@ -375,6 +375,19 @@ def main():
             failures.append("odd names: the same run wrote other bytes")
         check_bar_titles(page, table, failures, "odd names")
 
+        # Two levels that tie for the lowest: both are marked.
+        _, tie_bytes, tie_table = run_on_lumps(veskar, work, "tie", [
+            (b"MAP01", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7))),
+            (b"MAP02", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7))),
+            (b"MAP03", b""), (b"THINGS", things((1, 1, 0, 3004, 7), (2, 2, 0, 2011, 7), (3, 3, 0, 2011, 7))),
+        ])
+        tie = check_page(tie_bytes, tie_table, failures, "tie")
+        for level in ("MAP01", "MAP02"):
+            if f"lowest Health per point on skills 1+2: {level}" not in tie.titles:
+                failures.append(f"tied levels: {level} is not marked as a lowest")
+        if "lowest Health per point on skills 1+2: MAP03" in tie.titles:
+            failures.append("tied levels: MAP03 is marked, though it is not the lowest")
+
         # Levels whose ratios differ by group: zombiemen and shotgun guys on
         # some skills, bullets, shells, a stimpack and armor on others.
         _, page_bytes, table = run_on_lumps(veskar, work, "mixed", [
@@ -435,11 +448,13 @@ def main():
                 failures.append("freedoom2.wad: no starved level listed, or MAP01 without its title")
             bars = [t for t, owner in zip(page.titles, page.owners) if owner and owner[0] == "rect"]
             # The marked lowest ammo per point on skill 4 is the CSV's.
+            # Every level tied for it is marked.
             skill4 = [r for r in table[1:] if r[2] == "4" and r[10]]
-            least = min(skill4, key=lambda r: float(r[10]))[0]
+            least = min(skill4, key=lambda r: float(r[10]))[10]
+            tied = [f"lowest Ammo per point on skill 4: {r[0]}" for r in skill4 if r[10] == least]
             lowest = [t for t in page.titles if t.startswith("lowest Ammo per point on skill 4")]
-            if lowest != [f"lowest Ammo per point on skill 4: {least}"]:
-                failures.append(f"freedoom2.wad: {lowest} marked, the CSV's lowest is {least}")
+            if lowest != tied:
+                failures.append(f"freedoom2.wad: {lowest} marked, the CSV's lowest are {tied}")
             if len(bars) != 3 * 3 * 32:
                 failures.append(f"freedoom2.wad: {len(bars)} bars, not 288")
             png = os.path.join(free, "page.png")

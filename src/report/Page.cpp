@@ -29,7 +29,8 @@ constexpr double kBarWidth = 7, kGroupGap = 9;
 // the values of one level's bars never meet.
 constexpr double kCutValueRows[kSkillGroups] = {kTop - 30, kTop - 19, kTop - 8};
 
-constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 1.5em auto; max-width: 62em; padding: 0 1em; }
+constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 1.5em auto; max-width: 90em; padding: 0 1em; }
+.chart, .figures { overflow-x: auto; }
 h1 { font-size: 1.35em; margin-bottom: 0.2em; }
 h2 { font-size: 1.1em; margin: 1.6em 0 0.3em; }
 p { margin: 0.3em 0; line-height: 1.35; }
@@ -118,8 +119,8 @@ void writeLegend(std::string& svg, const Marks& marks, double kLeft) {
   at = kLeft;
   if (marks.lowest) {
     svgMarker(svg, at + 5, kMarksY - 9, "marker", "");
-    svgText(svg, at + 14, kMarksY, "lowest level of its group", "legend");
-    at += 150;
+    svgText(svg, at + 14, kMarksY, "lowest of its group, ties too", "legend");
+    at += 165;
   }
   if (marks.cut) {
     svgLine(svg, at, kMarksY - 2, at + 10, kMarksY - 6, "cutkey");
@@ -204,7 +205,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   double lo = 0, largest = 0;
   uint64_t count = 0;
   Marks marks;
-  // Per group, the level with the lowest ratio (the first of equals) and that ratio.
+  // Per group, the level with the lowest value (the first of equals) and that value.
   long long lowest[kSkillGroups] = {-1, -1, -1};
   double lowestValue[kSkillGroups] = {};
   long long index = 0;
@@ -241,7 +242,12 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   for (int group = 0; references && group < kSkillGroups; ++group) {
     top = std::max(top, references->value[ratioIndex][group]);
   }
-  const Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
+  Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
+  // The ammo chart keeps at least a fifth of its height below 1.00, where
+  // the starved bars are: taller bars are drawn cut, with their value.
+  for (double cap = 5; chart.enoughLine() && (1.0 - scale.lo) * 5 < scale.hi - scale.lo && cap > 1.5; cap -= 0.5) {
+    scale = niceScale(lo, std::min(top, cap), kTop, kTop + kPlotHeight);
+  }
   marks.cut = count > 0 && largest > scale.hi;
   marks.lowest = count > 0;
   marks.enough = chart.enoughLine();
@@ -258,7 +264,10 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
   const double width = std::max(720.0, plotEnd + kRightRoom);
   const double height = kTop + kPlotHeight + (titled ? kTitledLabelRoom : kLabelRoom);
-  std::string svg = "<svg viewBox=\"0 0 " + coordinate(width) + " " + coordinate(height) +
+  // A narrow window scrolls the chart rather than shrink its text below
+  // nine tenths of its size.
+  std::string svg = "<div class=\"chart\"><svg style=\"min-width: " + coordinate(width * 0.9) + "px\" viewBox=\"0 0 " +
+                    coordinate(width) + " " + coordinate(height) +
                     "\" role=\"img\" aria-label=\"" + escapeText(chart.title()) + " of every level, per skill group\">\n";
   writeLegend(svg, marks, kLeft);
   svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + chart.axisTitle(), "axistitle");
@@ -273,6 +282,21 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
     svgLine(svg, kLeft, y, plotEnd, y, "ref ref" + std::to_string(group),
             std::string(kReferenceText) + ", " + kSkillGroupNames[group].words + ": " +
                 references->text[ratioIndex][group]);
+  }
+  // The lowest value of each group as it is shown: every level that shows
+  // it is marked, ties and all.
+  std::string lowestText[kSkillGroups];
+  for (int group = 0; group < kSkillGroups; ++group) {
+    if (lowest[group] >= 0) lowestText[group] = chart.sums ? "" : fixed2(lowestValue[group]);
+  }
+  if (chart.sums) {
+    index = 0;
+    rows.forEach([&](const LevelRow& row) {
+      for (int group = 0; group < kSkillGroups; ++group) {
+        if (lowest[group] == index) lowestText[group] = chart.text(row.totals.groups[static_cast<std::size_t>(group)]);
+      }
+      ++index;
+    });
   }
   const double zero = scale.y(0);
   long long i = 0;
@@ -303,7 +327,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
         svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], chart.text(sums), "cutvalue", "middle");
       }
-      if (lowest[group] == i) {
+      if (lowest[group] >= 0 && chart.text(sums) == lowestText[group]) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
                   std::string("lowest ") + chart.title() + " on " + kSkillGroupNames[group].words + ": " + name);
       }
@@ -314,11 +338,11 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
             title.empty() ? "" : name + ": " + title);
     ++i;
   });
-  out.write(svg + "</svg>\n");
+  out.write(svg + "</svg></div>\n");
 }
 
 void writeTable(DosWriter& out, const LevelStore& rows) {
-  std::string html = "<table>\n<thead><tr>";
+  std::string html = "<div class=\"figures\"><table>\n<thead><tr>";
   for (const std::string& name : csvHeader()) html += "<th>" + escapeText(name) + "</th>";
   out.write(html + "</tr></thead>\n<tbody>\n");
   rows.forEach([&](const LevelRow& row) {
@@ -328,7 +352,7 @@ void writeTable(DosWriter& out, const LevelStore& rows) {
       out.write(html + "</tr>\n");
     }
   });
-  out.write("</tbody>\n</table>\n");
+  out.write("</tbody>\n</table></div>\n");
 }
 
 
@@ -385,9 +409,12 @@ void writeAllLevelsPage(DosWriter& out, std::string_view wadPath, const Game& ga
              "player little of that for the monsters it has. ";
   const char* const lines =
       sums         ? ""
-      : references ? "The dashed lines in the groups' colours are the medians of Freedoom: Phase 2, the free game "
-                     "that stands in for Doom II, for comparison. "
-                   : "No reference lines are drawn: there is no free Hexen game to measure them on. ";
+      : references ? "The dotted lines in the groups' colours are the medians of Freedoom: Phase 2, the free game "
+                     "that stands in for Doom II, for comparison; on the ammo chart the green dashed line is 1.00, "
+                     "below which a level's ammo cannot kill all of its monsters. "
+                   : "No reference lines are drawn: there is no free Hexen game to measure them on. On the ammo "
+                     "chart the green dashed line is 1.00, below which a level's ammo cannot kill all of its "
+                     "monsters. ";
   out.write("<h1>Balance of " + wad + ": " + levels + "</h1>\n<p>" + levels + shows + lines +
             "Each chart's legend explains its marks; hold the pointer over a bar for its value. "
             "Bytes of level names and titles that are no printable character of UTF-8 are shown as \\xHH.</p>\n");
