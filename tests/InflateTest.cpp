@@ -195,6 +195,19 @@ BitWriter dynamicHeader(int literals, int distances, const std::vector<int>& cod
   return w;
 }
 
+// A dynamic block's header whose only codes are 'a' and the end of block,
+// each of `length` bits (1 or 2), and no distance: its code lengths code is
+// 0, the length, 17 and 18, two bits each (codes 00, 01, 10 and 11).
+BitWriter aAndEndOfBlock(int length) {
+  const std::size_t stored = length == 1 ? 17 : 15;  // where the length's code length is stored
+  std::vector<int> lengths(stored + 1, 0);
+  for (std::size_t at : {std::size_t{1}, std::size_t{2}, std::size_t{3}, stored}) lengths[at] = 2;
+  BitWriter w = dynamicHeader(257, 1, lengths);
+  w.code(3, 2).bits(97 - 11, 7).code(1, 2);                    // 97 zeros, 'a'
+  w.code(3, 2).bits(138 - 11, 7).code(3, 2).bits(20 - 11, 7);  // 158 zeros
+  return w.code(1, 2).code(0, 2);                              // the end of block, no distance
+}
+
 TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
   const std::string good = deflateRaw(randomBytes(3000, 9, 4), 9);
   // A code lengths code of symbols 16, 17, 18 and 0 (the first four in the
@@ -243,19 +256,8 @@ TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
        }(),
        "no end-of-block code"},
       // Two literal/length codes of 2 bits: half the code space reaches no
-      // symbol, which only a single distance code of 1 bit may leave. The
-      // code lengths code: 0, 2, 17 and 18 (stored 4th, 16th, 2nd and 3rd),
-      // codes 00, 01, 10 and 11.
-      {"an incomplete literal/length code",
-       [] {
-         std::vector<int> lengths(16, 0);
-         for (int stored : {1, 2, 3, 15}) lengths[static_cast<std::size_t>(stored)] = 2;
-         BitWriter w = dynamicHeader(257, 1, lengths);
-         w.code(3, 2).bits(97 - 11, 7).code(1, 2);                    // 97 zeros, 'a' of length 2
-         w.code(3, 2).bits(138 - 11, 7).code(3, 2).bits(20 - 11, 7);  // 158 zeros
-         w.code(1, 2).code(0, 2);                                     // end of block of length 2, no distance
-         return w.code(0, 2).code(1, 2).bits(0, 16).done();
-       }(),
+      // symbol, which only a single distance code of 1 bit may leave.
+      {"an incomplete literal/length code", aAndEndOfBlock(2).code(0, 2).code(1, 2).bits(0, 16).done(),
        "an invalid literal/length code set"},
       {"literal/length code 286", BitWriter().bits(1, 1).bits(1, 2).fixed(286).bits(0, 16).done(),
        "an invalid literal/length code"},
@@ -273,13 +275,7 @@ TEST(Inflate, RefusesEveryKindOfDamageWithItsReason) {
   // zeros past the input's end decode as literals, and none of them may reach
   // the sink, even where the output is handed on (at 32 KiB + 256 KiB).
   {
-    // The code lengths code: 0, 1, 17 and 18, two bits each.
-    std::vector<int> lengths(18, 0);
-    for (int stored : {1, 2, 3, 17}) lengths[static_cast<std::size_t>(stored)] = 2;
-    BitWriter w = dynamicHeader(257, 1, lengths);
-    w.code(3, 2).bits(97 - 11, 7).code(1, 2);                 // 97 zeros, 'a' of length 1
-    w.code(3, 2).bits(138 - 11, 7).code(3, 2).bits(20 - 11, 7);  // 158 zeros
-    w.code(1, 2).code(0, 2);                                  // end of block of length 1, no distance
+    BitWriter w = aAndEndOfBlock(1);
     const std::size_t literals = (1 << 15) + (1 << 18) - 10;
     for (std::size_t i = 0; i < literals; ++i) w.code(0, 1);  // 'a'
     const Inflated cut = ours(w.done());
