@@ -80,11 +80,6 @@ Result read(const std::vector<std::string>& parts) {
     readDefinitions(builtinDefinitions(MapFormat::Doom), t);
     return t;
   }();
-  static const std::set<std::string> stock = [] {
-    std::set<std::string> names;
-    for (const StockClass& row : stockClasses(MapFormat::Doom)) names.insert(upperCased(row.name));
-    return names;
-  }();
   const char* names[] = {"ZSCRIPT", "DECORATE", "MAPINFO", "inc"};
   ActorReader reader(
       [&](std::string_view path) -> std::optional<TextLump> {
@@ -94,7 +89,7 @@ Result read(const std::vector<std::string>& parts) {
         if (path.empty() || path.size() % 3 == 0) return std::nullopt;
         return lumpOf(names[3], parts[3]);
       },
-      [&](std::string_view upper) { return stock.count(std::string(upper)) > 0; }, false);
+      MapFormat::Doom);
   TextLump zscript = lumpOf(names[0], parts[0]), decorate = lumpOf(names[1], parts[1]),
            mapinfo = lumpOf(names[2], parts[2]);
   reader.readZscript(zscript);

@@ -41,8 +41,6 @@ Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
   veskar::DefinitionTable table;
   veskar::readDefinitions(veskar::builtinDefinitions(format), table);
   const veskar::DefinitionTable asLoaded = table;
-  std::set<std::string> stock;
-  for (const veskar::StockClass& row : veskar::stockClasses(format)) stock.insert(veskar::upperCased(row.name));
   veskar::ActorReader reader(
       [&](std::string_view path) -> std::optional<veskar::TextLump> {
         for (const auto& [name, text] : files) {
@@ -50,7 +48,7 @@ Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
         }
         return std::nullopt;
       },
-      [&](std::string_view upper) { return stock.count(std::string(upper)) > 0; }, format == MapFormat::Hexen);
+      format);
   for (const char* kind : {"ZSCRIPT", "DECORATE", "MAPINFO"}) {
     for (const auto& [name, text] : files) {
       if (!veskar::equalsUpperCased(name.substr(0, name.find('.')), kind)) continue;

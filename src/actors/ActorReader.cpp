@@ -18,6 +18,26 @@ constexpr int kMaxIncludeDepth = 64;
 // once, so that a few small files could otherwise be read without end.
 constexpr int kMaxIncludes = 4096;
 
+// A number token's value: an integer of at most 64 bits; none for a float.
+std::optional<int64_t> integerLiteral(const ActorToken& token) {
+  if (token.kind != ActorTokenKind::Number || token.isFloat) return std::nullopt;
+  std::string_view digits = token.text;
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  if (digits.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : digits) {
+    const int digit = digitValue(static_cast<unsigned char>(c), base);
+    if (digit < 0 || __builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value)) {
+      return std::nullopt;
+    }
+  }
+  return value;
+}
+
 // An integer expression of literals, constants, unary + and -, + - * /
 // (integer division toward zero) and parentheses, over the tokens from `at`;
 // none for anything else (a float, a string, an unknown name, a division by
@@ -29,6 +49,7 @@ class Expression {
 
   // The whole token list as one expression.
   std::optional<int64_t> whole() {
+    if (tokens_.size() == 1 && tokens_[0].kind == ActorTokenKind::Number) return integerLiteral(tokens_[0]);  // most values
     at_ = 0;
     std::optional<int64_t> value = sum();
     if (at_ != tokens_.size()) return std::nullopt;
@@ -91,32 +112,13 @@ class Expression {
       ++at_;
       return value;
     }
-    if (token.kind == ActorTokenKind::Number) return literal(token);
+    if (token.kind == ActorTokenKind::Number) return integerLiteral(token);
     if (token.kind == ActorTokenKind::Name) {
       const auto it = constants_.find(upperCased(token.text));
       if (it != constants_.end()) return it->second;
     }
     return std::nullopt;
   }
-  static std::optional<int64_t> literal(const ActorToken& token) {
-    if (token.isFloat) return std::nullopt;
-    std::string_view digits = token.text;
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-      digits.remove_prefix(2);
-      base = 16;
-    }
-    if (digits.empty()) return std::nullopt;
-    int64_t value = 0;
-    for (char c : digits) {
-      const int digit = digitValue(static_cast<unsigned char>(c), base);
-      if (digit < 0 || __builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value)) {
-        return std::nullopt;
-      }
-    }
-    return value;
-  }
-
   const std::vector<ActorToken>& tokens_;
   const std::unordered_map<std::string, int64_t>& constants_;
   std::size_t at_ = 0;
@@ -176,13 +178,29 @@ struct ActorReader::Parser {
       : reader(reader_), text(content, semicolonComments), lump(std::move(lump_)), openIdentities(std::move(open)) {
     lumpIndex = static_cast<uint32_t>(reader.out_.lumps.size());
     reader.out_.lumps.push_back(lump);
+    // Room for what a text of actors holds at most about, kept growing by
+    // doubling: a pool copied at each doubling costs as much again.
+    roomFor(reader.out_.names, content.size() / 8);
+    roomFor(reader.out_.statements, content.size() / 64);
   }
   uint32_t lumpIndex;
+
+  template <class Container>
+  static void roomFor(Container& pool, std::size_t more) {
+    const std::size_t need = pool.size() + more;
+    if (need > pool.capacity()) pool.reserve(std::max(need, pool.capacity() * 2));
+  }
 
   NameRef pooled(std::string_view name) {
     std::string& names = reader.out_.names;
     const NameRef ref{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size())};
     names += name;
+    return ref;
+  }
+  NameRef pooledUpper(std::string_view name) {
+    const NameRef ref = pooled(name);
+    std::string& names = reader.out_.names;
+    for (std::size_t i = ref.at; i < names.size(); ++i) names[i] = upperAscii(names[i]);
     return ref;
   }
 
@@ -328,24 +346,39 @@ struct ActorReader::Parser {
     }
     if (at == values.size()) statements.push_back(std::move(drop));
   }
-  // NAME or PREFIX.NAME after its first name.
-  std::string propertyName(const ActorToken& first) {
-    std::string name = upperCased(first.text);
+  // NAME or PREFIX.NAME after its first name, upper-cased; a name longer
+  // than any property the values use is kept as none of them (empty).
+  struct PropertyName {
+    char bytes[24];
+    std::size_t size = 0;
+    bool tooLong = false;
+    void add(std::string_view part) {
+      if (tooLong || part.size() > sizeof bytes - size) {
+        tooLong = true;
+        return;
+      }
+      for (char c : part) bytes[size++] = upperAscii(c);
+    }
+    std::string_view view() const { return tooLong ? std::string_view() : std::string_view(bytes, size); }
+  };
+  PropertyName propertyName(const ActorToken& first) {
+    PropertyName name;
+    name.add(first.text);
     while (text.peek().is('.')) {
       text.next();
       const ActorToken part = text.next();
-      name += '.';
-      name += upperCased(part.text);
+      name.add(".");
+      name.add(part.text);
     }
     return name;
   }
 
   // A class as its header names it: its name, its parent's, where it stands.
-  ModClass header(std::string_view name, uint32_t line, std::string_view upperParent) {
+  ModClass header(std::string_view name, uint32_t line, NameRef upperParent) {
     ModClass defined;
     defined.name = pooled(name);
-    defined.upper = pooled(upperCased(name));
-    defined.upperParent = pooled(upperParent);
+    defined.upper = pooledUpper(name);
+    defined.upperParent = upperParent;
     defined.lump = lumpIndex;
     defined.line = line;
     return defined;
@@ -353,7 +386,9 @@ struct ActorReader::Parser {
   // A class defined again under the name of an earlier one is found when
   // the reading is done (ActorReader::finish).
   void defineClass(ModClass defined, const std::vector<ClassStatement>& statements) {
-    if (reader.isStock_(reader.out_.text(defined.upper))) {
+    const std::string_view upper = reader.out_.text(defined.upper);
+    defined.hash = classNameHash(upper);
+    if (findStockClass(reader.format_, upper, defined.hash) >= 0) {
       return message(defined.line, "class " + std::string(reader.out_.text(defined.name)) + " defined again");
     }
     defined.order = reader.order_++;
@@ -393,8 +428,8 @@ struct ActorReader::Parser {
     }
     if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
     if (++reader.includesRead_ > kMaxIncludes) return message(line, "include \"" + path + "\" skipped: too many includes");
-    const std::string content = wholeText(*included);
-    Parser inner(reader, content, false, included->name, openIdentities);
+    const LumpText content(*included);
+    Parser inner(reader, content.view(), false, included->name, openIdentities);
     inner.openIdentities.push_back(included->identity);
     inner.readDecorate(depth + 1);
   }
@@ -403,24 +438,24 @@ struct ActorReader::Parser {
   void readActor() {
     const ActorToken name = text.next();
     if (name.kind != ActorTokenKind::Name) return;
-    std::string parentName = "ACTOR";
+    std::string_view parentName = "ACTOR";
     if (text.peek().is(':')) {
       text.next();
       const ActorToken parent = text.next();
-      if (parent.kind == ActorTokenKind::Name) parentName = upperCased(parent.text);
+      if (parent.kind == ActorTokenKind::Name) parentName = parent.text;
     }
-    ModClass defined = header(name.text, name.line, parentName);
+    ModClass defined = header(name.text, name.line, pooledUpper(parentName));
     bool numbered = false;
     ActorToken token = text.next();
     for (; token.kind != ActorTokenKind::End && !token.is('{'); token = text.next()) {
       if (token.isName("REPLACES")) {
         const ActorToken other = text.next();
-        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = pooled(upperCased(other.text));
+        if (other.kind == ActorTokenKind::Name) defined.upperReplaces = pooledUpper(other.text);
       } else if (!numbered && (token.kind == ActorTokenKind::Number || token.is('-'))) {
         numbered = true;
         const bool negative = token.is('-');
         if (negative) token = text.next();
-        const std::optional<int64_t> number = Expression({token}, {}).whole();
+        const std::optional<int64_t> number = integerLiteral(token);
         if (!negative && number && *number >= 1 && *number <= 32767) defined.editorNumber = static_cast<int32_t>(*number);
       }
     }
@@ -449,9 +484,9 @@ struct ActorReader::Parser {
       } else if (token.isName("CONST") || token.isName("ENUM") || token.isName("VAR")) {
         skipStatement();
       } else if (token.kind == ActorTokenKind::Name) {
-        const std::string name = propertyName(token);
+        const PropertyName name = propertyName(token);
         lineValues(token.line, values);
-        property(name, values, body);
+        property(name.view(), values, body);
       } else if (token.is('{')) {
         if (!skipBlock(token.line)) return;
       }
@@ -533,18 +568,17 @@ struct ActorReader::Parser {
   void readZclass(bool extension) {
     const ActorToken name = text.next();
     if (name.kind != ActorTokenKind::Name) return;
-    std::string parentName = "OBJECT";
+    std::string_view parentName = "OBJECT", replaced;  // views of the text, which outlives the reading
     if (!extension && text.peek().is(':')) {
       text.next();
       const ActorToken parent = text.next();
-      if (parent.kind == ActorTokenKind::Name) parentName = upperCased(parent.text);
+      if (parent.kind == ActorTokenKind::Name) parentName = parent.text;
     }
-    std::string replaced;
     ActorToken token = text.next();
     for (; token.kind != ActorTokenKind::End && !token.is('{') && !token.is(';'); token = text.next()) {
       if (token.isName("REPLACES")) {
         const ActorToken other = text.next();
-        if (other.kind == ActorTokenKind::Name) replaced = upperCased(other.text);
+        if (other.kind == ActorTokenKind::Name) replaced = other.text;
       } else if (token.is('(')) {
         skipParentheses();
       }
@@ -556,8 +590,8 @@ struct ActorReader::Parser {
       reader.extensions_.emplace_back(upperCased(name.text), std::move(statements));
       return;
     }
-    ModClass defined = header(name.text, name.line, parentName);
-    if (!replaced.empty()) defined.upperReplaces = pooled(replaced);
+    ModClass defined = header(name.text, name.line, pooledUpper(parentName));
+    if (!replaced.empty()) defined.upperReplaces = pooledUpper(replaced);
     defineClass(defined, statements);
   }
 
@@ -604,13 +638,13 @@ struct ActorReader::Parser {
       if (token.is('+') || token.is('-')) {
         readFlag(token.is('+'), statements);
       } else if (token.kind == ActorTokenKind::Name) {
-        const std::string name = propertyName(token);
+        const PropertyName name = propertyName(token);
         std::vector<ActorToken> values;
         while (text.peek().kind != ActorTokenKind::End && !text.peek().is(';') && !text.peek().is('}')) {
           values.push_back(text.next());
         }
         if (text.peek().is(';')) text.next();
-        property(name, values, statements);
+        property(name.view(), values, statements);
       }
     }
   }
@@ -642,8 +676,8 @@ struct ActorReader::Parser {
     }
     if (depth >= kMaxIncludeDepth) return message(line, "include \"" + path + "\" nested too deep");
     if (++reader.includesRead_ > kMaxIncludes) return message(line, "include \"" + path + "\" skipped: too many includes");
-    const std::string content = wholeText(*included);
-    Parser inner(reader, content, reader.hexenMapinfo_, included->name, openIdentities);
+    const LumpText content(*included);
+    Parser inner(reader, content.view(), reader.hexenMapinfo_, included->name, openIdentities);
     inner.openIdentities.push_back(included->identity);
     inner.readMapinfo(numbers, anyBlock, depth + 1);
   }
@@ -657,7 +691,7 @@ struct ActorReader::Parser {
       const bool negative = token.is('-');
       if (negative) token = text.next();
       if (token.kind != ActorTokenKind::Number || !text.peek().is('=')) continue;
-      const std::optional<int32_t> number = asInt32(Expression({token}, {}).whole());
+      const std::optional<int32_t> number = asInt32(integerLiteral(token));
       text.next();
       const ActorToken named = text.next();
       EditorNumber entry;
@@ -686,14 +720,14 @@ struct ActorReader::Parser {
   }
 };
 
-ActorReader::ActorReader(IncludeOpener includes, std::function<bool(std::string_view)> isStock, bool hexenMapinfo)
-    : includes_(std::move(includes)), isStock_(std::move(isStock)), hexenMapinfo_(hexenMapinfo) {}
+ActorReader::ActorReader(IncludeOpener includes, MapFormat format)
+    : includes_(std::move(includes)), format_(format), hexenMapinfo_(format == MapFormat::Hexen) {}
 
 ActorReader::~ActorReader() = default;
 
 void ActorReader::readDecorate(TextLump& lump) {
-  const std::string content = wholeText(lump);
-  Parser parser(*this, content, false, lump.name, {lump.identity});
+  const LumpText content(lump);
+  Parser parser(*this, content.view(), false, lump.name, {lump.identity});
   parser.readDecorate(0);
 }
 
@@ -704,8 +738,8 @@ void ActorReader::readZscript(TextLump& lump) {
   std::vector<std::string> queue;
   std::vector<std::pair<std::string, uint32_t>> from;  // each queued path's includer and line
   auto readOne = [&](TextLump& file) {
-    const std::string content = wholeText(file);
-    Parser parser(*this, content, false, file.name, {file.identity});
+    const LumpText content(file);
+    Parser parser(*this, content.view(), false, file.name, {file.identity});
     const std::size_t before = queue.size();
     parser.readZscript(queue, folderOf(file.name));
     for (std::size_t i = before; i < queue.size(); ++i) from.emplace_back(file.name, parser.includeLines[i - before]);
@@ -726,47 +760,22 @@ void ActorReader::readZscript(TextLump& lump) {
 
 void ActorReader::readMapinfo(TextLump& lump, bool zmapinfo) {
   if (zmapinfo) anyZmapinfo_ = true;
-  const std::string content = wholeText(lump);
-  Parser parser(*this, content, hexenMapinfo_, lump.name, {lump.identity});
+  const LumpText content(lump);
+  Parser parser(*this, content.view(), hexenMapinfo_, lump.name, {lump.identity});
   parser.readMapinfo(zmapinfo ? zmapinfoNumbers_ : mapinfoNumbers_, zmapinfo ? zmapinfoBlock_ : mapinfoBlock_, 0);
 }
 
-namespace {
-
-uint64_t nameHash(std::string_view upper) { return std::hash<std::string_view>{}(upper); }
-
-}  // namespace
-
-int ModDefinitions::find(std::string_view upper) const {
-  if (byName.empty()) return -1;
-  const uint64_t hash = nameHash(upper);
-  const std::size_t mask = byName.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const uint64_t slot = byName[at];
-    if (slot == 0) return -1;
-    const auto index = static_cast<uint32_t>(slot) - 1;
-    if ((slot >> 32) == (hash >> 32) && text(classes[index].upper) == upper) return static_cast<int>(index);
-  }
+int ModDefinitions::find(std::string_view upper, uint32_t hash) const {
+  return byName.find(hash, [&](uint32_t index) { return text(classes[index].upper) == upper; });
 }
 
 std::vector<uint32_t> ModDefinitions::index() {
-  std::size_t size = 16;
-  while (size < classes.size() * 2) size *= 2;
-  byName.assign(size, 0);
+  byName.reset(classes.size());
   std::vector<uint32_t> again;
   for (uint32_t i = 0; i < classes.size(); ++i) {
     const std::string_view upper = text(classes[i].upper);
-    const uint64_t hash = nameHash(upper);
-    for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
-      const uint64_t slot = byName[at];
-      if (slot == 0) {
-        byName[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);
-        break;
-      }
-      if ((slot >> 32) == (hash >> 32) && text(classes[static_cast<uint32_t>(slot) - 1].upper) == upper) {
-        again.push_back(i);
-        break;
-      }
+    if (byName.insert(classes[i].hash, i, [&](uint32_t other) { return text(classes[other].upper) == upper; }) >= 0) {
+      again.push_back(i);
     }
   }
   return again;

@@ -39,10 +39,7 @@ struct ModDefinitions {
   std::string names;                   // the pool of the classes' names
   std::vector<std::string> lumps;      // the names of the lumps read
   std::deque<ModClass> classes;        // in the order read, no name twice
-  // The classes by their upper names: a table open to linear probing, each
-  // slot a name's hash in its high half and its class's index + 1 in its
-  // low half (0: an empty slot).
-  std::vector<uint64_t> byName;
+  NameSlots byName;                    // the classes by their upper names
   std::vector<ClassStatement> statements;
   std::map<int32_t, EditorNumber> doomEdNums;  // of the MAPINFO lumps the titles read
   bool anyDoomEdNums = false;                  // those lumps hold a DoomEdNums block
@@ -50,7 +47,8 @@ struct ModDefinitions {
 
   std::string_view text(NameRef ref) const { return std::string_view(names).substr(ref.at, ref.size); }
   // The index of the class of that upper name, or -1.
-  int find(std::string_view upper) const;
+  int find(std::string_view upper) const { return find(upper, classNameHash(upper)); }
+  int find(std::string_view upper, uint32_t hash) const;
   // Makes byName of the classes; the indices of those whose name an
   // earlier one has.
   std::vector<uint32_t> index();
@@ -58,9 +56,9 @@ struct ModDefinitions {
 
 class ActorReader {
  public:
-  // `isStock` tells a stock class's name (upper-case); `hexenMapinfo`: ";"
-  // starts a comment in MAPINFO (veskarhx).
-  ActorReader(IncludeOpener includes, std::function<bool(std::string_view)> isStock, bool hexenMapinfo);
+  // The stock classes are those of `format`'s game; in Hexen's MAPINFO
+  // (veskarhx) ";" starts a comment.
+  ActorReader(IncludeOpener includes, MapFormat format);
   ~ActorReader();
 
   void readZscript(TextLump& lump);
@@ -74,7 +72,7 @@ class ActorReader {
 
  private:
   IncludeOpener includes_;
-  std::function<bool(std::string_view)> isStock_;
+  MapFormat format_;
   bool hexenMapinfo_;
   ModDefinitions out_;
   std::vector<std::pair<std::string, std::vector<ClassStatement>>> extensions_;  // extend class

@@ -1,22 +1,8 @@
 #include "actors/ActorText.h"
 
-#include <array>
-
-#include "io/Ascii.h"
-
 namespace veskar {
 
-namespace {
-
-bool isNameStart(char c) { return (upperAscii(c) >= 'A' && upperAscii(c) <= 'Z') || c == '_'; }
-bool isNameByte(char c) { return isNameStart(c) || isDigit(static_cast<unsigned char>(c)); }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-}  // namespace
-
-bool ActorToken::isName(std::string_view upper) const {
-  return kind == ActorTokenKind::Name && equalsUpperCased(text, upper);
-}
+using namespace actorText;
 
 std::string unescaped(std::string_view text) {
   std::string out;
@@ -28,8 +14,10 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-ActorText::ActorText(std::string_view text, bool semicolonComments)
-    : text_(text), semicolonComments_(semicolonComments) {}
+void ActorText::skipToLineEnd() {
+  const std::size_t end = text_.find('\n', at_);
+  at_ = end == std::string_view::npos ? text_.size() : end;
+}
 
 void ActorText::skipBlanks() {
   while (at_ < text_.size()) {
@@ -38,12 +26,12 @@ void ActorText::skipBlanks() {
       ++line_;
       ++at_;
       lineStart_ = true;
-    } else if (isBlank(c)) {
+    } else if (kindOf(c) & kBlank) {
       ++at_;
     } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '/') {
-      while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+      skipToLineEnd();
     } else if (c == ';' && semicolonComments_) {
-      while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+      skipToLineEnd();
     } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
       const uint32_t startLine = line_;
       const std::size_t end = text_.find("*/", at_ + 2);
@@ -59,51 +47,16 @@ void ActorText::skipBlanks() {
     } else if (c == '#' && lineStart_ &&
                (equalsUpperCased(text_.substr(at_, 7), "#REGION") ||
                 equalsUpperCased(text_.substr(at_, 10), "#ENDREGION"))) {
-      while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+      skipToLineEnd();
     } else {
       return;
     }
   }
 }
 
-ActorToken ActorText::scan() {
-  skipBlanks();
-  ActorToken token;
-  token.line = line_;
-  if (at_ >= text_.size()) return token;
-  lineStart_ = false;
-  const std::size_t start = at_;
+bool ActorText::scanOther(ActorToken& token) {
   const char c = text_[at_];
-  if (isNameStart(c)) {
-    while (at_ < text_.size() && isNameByte(text_[at_])) ++at_;
-    token.kind = ActorTokenKind::Name;
-  } else if (isDigit(static_cast<unsigned char>(c)) ||
-             (c == '.' && at_ + 1 < text_.size() && isDigit(static_cast<unsigned char>(text_[at_ + 1])))) {
-    token.kind = ActorTokenKind::Number;
-    if (c == '0' && at_ + 1 < text_.size() && (text_[at_ + 1] == 'x' || text_[at_ + 1] == 'X')) {
-      at_ += 2;
-      while (at_ < text_.size() && digitValue(static_cast<unsigned char>(text_[at_]), 16) >= 0) ++at_;
-    } else {
-      auto digits = [&] {
-        while (at_ < text_.size() && isDigit(static_cast<unsigned char>(text_[at_]))) ++at_;
-      };
-      digits();
-      if (at_ < text_.size() && text_[at_] == '.') {
-        ++at_;
-        digits();
-        token.isFloat = true;
-      }
-      if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-        std::size_t exponent = at_ + 1;
-        if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
-        if (exponent < text_.size() && isDigit(static_cast<unsigned char>(text_[exponent]))) {
-          at_ = exponent;
-          digits();
-          token.isFloat = true;
-        }
-      }
-    }
-  } else if (c == '"' || c == '\'') {
+  if (c == '"' || c == '\'') {
     token.kind = c == '"' ? ActorTokenKind::String : ActorTokenKind::QuotedName;
     ++at_;
     const std::size_t first = at_;
@@ -118,13 +71,43 @@ ActorToken ActorText::scan() {
     } else {
       ++at_;  // the closing quote
     }
-    return token;
-  } else {
+    return false;
+  }
+  if (c == '.' && !(at_ + 1 < text_.size() && (kindOf(text_[at_ + 1]) & kDigit))) {
     ++at_;
     token.kind = ActorTokenKind::Punct;
+    return true;
   }
-  token.text = text_.substr(start, at_ - start);
-  return token;
+  scanNumber(token);
+  return true;
+}
+
+void ActorText::scanNumber(ActorToken& token) {
+  token.kind = ActorTokenKind::Number;
+  const std::size_t size = text_.size();
+  auto digits = [&] {
+    while (at_ < size && (kindOf(text_[at_]) & kDigit)) ++at_;
+  };
+  if (text_[at_] == '0' && at_ + 1 < size && (text_[at_ + 1] == 'x' || text_[at_ + 1] == 'X')) {
+    at_ += 2;
+    while (at_ < size && digitValue(static_cast<unsigned char>(text_[at_]), 16) >= 0) ++at_;
+    return;
+  }
+  digits();
+  if (at_ < size && text_[at_] == '.') {
+    ++at_;
+    digits();
+    token.isFloat = true;
+  }
+  if (at_ < size && (text_[at_] == 'e' || text_[at_] == 'E')) {
+    std::size_t exponent = at_ + 1;
+    if (exponent < size && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
+    if (exponent < size && (kindOf(text_[exponent]) & kDigit)) {
+      at_ = exponent;
+      digits();
+      token.isFloat = true;
+    }
+  }
 }
 
 bool ActorText::skipBlock() {
@@ -135,21 +118,23 @@ bool ActorText::skipBlock() {
     if (token.is('{')) ++depth;
     if (token.is('}') && --depth == 0) return true;
   }
-  // The bytes that matter here; every other byte is passed over at once.
-  static constexpr auto kSpecial = [] {
-    std::array<bool, 256> special{};
-    for (unsigned char c : {'\n', '"', '\'', '/', ';', '#', '{', '}'}) special[c] = true;
-    return special;
-  }();
   const std::size_t size = text_.size();
+  const char* const bytes = text_.data();
   while (at_ < size) {
-    const char c = text_[at_];
-    if (!kSpecial[static_cast<unsigned char>(c)]) {
-      if (!isBlank(c)) lineStart_ = false;
-      ++at_;
-      continue;
+    // Every byte that is none of those a block must look at is passed over
+    // here; only a byte that is no blank ends a line's start.
+    uint8_t kind = kindOf(bytes[at_]);
+    while (!(kind & kInBlock)) {
+      lineStart_ = lineStart_ && (kind & kBlank);
+      if (++at_ == size) return false;
+      kind = kindOf(bytes[at_]);
     }
-    if (c == '{' || c == '}') {
+    const char c = bytes[at_];
+    if (c == '\n') {
+      ++line_;
+      ++at_;
+      lineStart_ = true;
+    } else if (c == '{' || c == '}') {
       ++at_;
       lineStart_ = false;
       if (c == '{') {
@@ -160,9 +145,9 @@ bool ActorText::skipBlock() {
     } else if (c == '"' || c == '\'') {
       lineStart_ = false;
       scan();  // the string, as a token
-    } else if (c == '\n' || c == '/' || c == ';' || c == '#') {
+    } else {
       const std::size_t before = at_;
-      skipBlanks();  // a line end, a comment or a region line, if it is one
+      skipBlanks();  // a comment or a region line, if it is one
       if (at_ == before) {
         lineStart_ = false;
         ++at_;
@@ -170,22 +155,6 @@ bool ActorText::skipBlock() {
     }
   }
   return false;
-}
-
-ActorToken ActorText::next() {
-  if (peeked_) {
-    peeked_ = false;
-    return peekedToken_;
-  }
-  return scan();
-}
-
-const ActorToken& ActorText::peek() {
-  if (!peeked_) {
-    peekedToken_ = scan();
-    peeked_ = true;
-  }
-  return peekedToken_;
 }
 
 bool ActorText::fault(Fault& out) {

@@ -6,21 +6,27 @@
 // alone as punctuation. "//" and "/* */" are comments (and ";" in Hexen's
 // MAPINFO), a line that starts with #region or #endregion is skipped.
 // Lines end at LF and are counted from 1.
+//
+// A mod's text may run to tens of megabytes: the tokens are made here, in
+// the header, so that the readers' loops have them inline.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "io/Ascii.h"
+
 namespace veskar {
 
-enum class ActorTokenKind { Name, Number, String, QuotedName, Punct, End };
+enum class ActorTokenKind : uint8_t { Name, Number, String, QuotedName, Punct, End };
 
 struct ActorToken {
-  ActorTokenKind kind = ActorTokenKind::End;
   std::string_view text;  // a string's or quoted name's bytes between the quotes, escapes as written
   uint32_t line = 1;      // where it starts
+  ActorTokenKind kind = ActorTokenKind::End;
   bool isFloat = false;   // a number with a fraction or an exponent
 
-  bool is(char punct) const { return kind == ActorTokenKind::Punct && text.size() == 1 && text[0] == punct; }
+  bool is(char punct) const { return kind == ActorTokenKind::Punct && text[0] == punct; }
   // A name equal to `upper` (upper-case) in any case.
   bool isName(std::string_view upper) const;
 };
@@ -28,12 +34,56 @@ struct ActorToken {
 // A string's text with its escapes read.
 std::string unescaped(std::string_view text);
 
+namespace actorText {
+
+// What each byte may be to the tokenizer.
+enum : uint8_t {
+  kNameStart = 1,  // A-Z a-z _
+  kNameByte = 2,   // those and 0-9
+  kDigit = 4,
+  kBlank = 8,      // space, tab, CR, VT, FF
+  kMayBeBlank = 16,  // a blank, LF, or the start of a comment or a region line
+  kInBlock = 32,   // what a block passed over must look at: LF, quotes, comments, regions, braces
+};
+
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kinds[c + 'a' - 'A'] = kNameStart | kNameByte;
+  kinds['_'] = kNameStart | kNameByte;
+  for (int c = '0'; c <= '9'; ++c) kinds[c] = kNameByte | kDigit;
+  for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) kinds[c] = kBlank | kMayBeBlank;
+  for (unsigned char c : {'\n', '/', ';', '#'}) kinds[c] = kMayBeBlank | kInBlock;
+  for (unsigned char c : {'"', '\'', '{', '}'}) kinds[c] = kInBlock;
+  return kinds;
+}();
+
+inline uint8_t kindOf(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
+
+}  // namespace actorText
+
+inline bool ActorToken::isName(std::string_view upper) const {
+  return kind == ActorTokenKind::Name && equalsUpperCased(text, upper);
+}
+
 class ActorText {
  public:
-  ActorText(std::string_view text, bool semicolonComments = false);
+  ActorText(std::string_view text, bool semicolonComments = false)
+      : text_(text), semicolonComments_(semicolonComments) {}
 
-  ActorToken next();
-  const ActorToken& peek();
+  ActorToken next() {
+    if (peeked_) {
+      peeked_ = false;
+      return peekedToken_;
+    }
+    return scan();
+  }
+  const ActorToken& peek() {
+    if (!peeked_) {
+      peekedToken_ = scan();
+      peeked_ = true;
+    }
+    return peekedToken_;
+  }
   // After a "{": passes over everything up to the "}" that closes it, as
   // the tokens would (strings and comments included), without making them:
   // most of a DECORATE lump is its states. False when the text ends first.
@@ -46,8 +96,34 @@ class ActorText {
   bool fault(Fault& out);  // the next one not yet taken
 
  private:
-  ActorToken scan();
+  ActorToken scan() {
+    if (at_ < text_.size() && (actorText::kindOf(text_[at_]) & actorText::kMayBeBlank)) skipBlanks();
+    ActorToken token;
+    token.line = line_;
+    if (at_ >= text_.size()) return token;
+    lineStart_ = false;
+    const std::size_t start = at_;
+    const uint8_t kind = actorText::kindOf(text_[at_]);
+    if (kind & actorText::kNameStart) {
+      const std::size_t size = text_.size();
+      ++at_;
+      while (at_ < size && (actorText::kindOf(text_[at_]) & actorText::kNameByte)) ++at_;
+      token.kind = ActorTokenKind::Name;
+    } else if ((kind & actorText::kDigit) || text_[at_] == '.' || text_[at_] == '"' || text_[at_] == '\'') {
+      if (!scanOther(token)) return token;
+    } else {
+      ++at_;
+      token.kind = ActorTokenKind::Punct;
+    }
+    token.text = text_.substr(start, at_ - start);
+    return token;
+  }
+  // A number, a string or quoted name, or a "." alone; false when the token
+  // is made whole (a string).
+  bool scanOther(ActorToken& token);
+  void scanNumber(ActorToken& token);
   void skipBlanks();
+  void skipToLineEnd();
 
   std::string_view text_;
   std::size_t at_ = 0;

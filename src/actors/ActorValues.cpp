@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "io/Ascii.h"
@@ -115,23 +116,27 @@ struct Valued {
 // only for the classes resolved.
 class ClassTable {
  public:
-  ClassTable(const std::vector<StockClass>& stock, const ModDefinitions& mod)
-      : stock_(stock), mod_(mod), nodes_(stock.size() + mod.classes.size()) {
-    stockByName_.reserve(stock.size());
-    for (std::size_t i = 0; i < stock.size(); ++i) {
-      stockByName_.emplace(stock[i].upperName, static_cast<int>(i));
-      nodes_[i] = Node{-1, -1, stock[i].kind, State::Done};
+  ClassTable(MapFormat format, const ModDefinitions& mod)
+      : format_(format), stock_(stockClasses(format)), mod_(mod), nodes_(stock_.size() + mod.classes.size()) {
+    values_.reserve(mod.classes.size());  // room, not pages: only the classes resolved are kept
+    for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i] = Node{-1, -1, stock_[i].kind, State::Done};
+    for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i].parent = find(stock_[i].upperParent);
+    // Each parent found once: most classes are walked by more than one question.
+    for (std::size_t i = 0; i < mod.classes.size(); ++i) {
+      nodes_[stock_.size() + i].parent = find(mod.text(mod.classes[i].upperParent));
     }
-    for (std::size_t i = 0; i < stock.size(); ++i) nodes_[i].parent = find(stock[i].upperParent);
     actor_ = find("ACTOR");
     ammo_ = find("AMMO");
   }
 
   int find(std::string_view upper) const {
-    if (const auto it = stockByName_.find(upper); it != stockByName_.end()) return it->second;
-    const int modIndex = mod_.find(upper);
+    const uint32_t hash = classNameHash(upper);
+    if (const int stock = findStockClass(format_, upper, hash); stock >= 0) return stock;
+    const int modIndex = mod_.find(upper, hash);
     return modIndex < 0 ? -1 : static_cast<int>(stock_.size()) + modIndex;
   }
+  // The class its definition names as its parent, resolved or not; -1: none.
+  int namedParent(int id) const { return node(id).parent; }
   bool isMod(int id) const { return static_cast<std::size_t>(id) >= stock_.size(); }
   const StockClass* stock(int id) const { return isMod(id) ? nullptr : &stock_[static_cast<std::size_t>(id)]; }
   const ModClass& mod(int id) const { return mod_.classes[static_cast<std::size_t>(id) - stock_.size()]; }
@@ -144,6 +149,9 @@ class ClassTable {
     return isMod(id) ? values_[static_cast<std::size_t>(node(id).values)] : stock_[static_cast<std::size_t>(id)].values;
   }
   int ammo() const { return ammo_; }
+  std::span<const DropItem> drops(const ClassValues& values) const {
+    return std::span<const DropItem>(drops_).subspan(values.dropsAt, values.dropCount);
+  }
 
   // Resolves the class: its parents' values, then its own statements.
   // False when a parent names no class or the chain of parents loops.
@@ -154,7 +162,6 @@ class ClassTable {
       Node& pending = node(at);
       pending.state = State::Busy;
       chain.push_back(at);
-      pending.parent = find(mod_.text(mod(at).upperParent));
       if (pending.parent < 0) break;
       at = pending.parent;
     }
@@ -186,7 +193,7 @@ class ClassTable {
   Node& node(int id) { return nodes_[static_cast<std::size_t>(id)]; }
   const Node& node(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
 
-  void apply(const ModClass& defined, ClassValues& v) const {
+  void apply(const ModClass& defined, ClassValues& v) {
     bool ownDrops = false;  // a class's first DropItem starts a list of its own
     for (uint32_t i = 0; i < defined.statementCount; ++i) {
       const ClassStatement& s = mod_.statements[defined.firstStatement + i];
@@ -205,9 +212,13 @@ class ClassTable {
         case Statement::AmmoType1: v.ammoType1 = mod_.text(s.upperClass); break;
         case Statement::AmmoType2: v.ammoType2 = mod_.text(s.upperClass); break;
         case Statement::DropItem:
-          if (!ownDrops) v.dropItems.clear();
+          if (!ownDrops) {
+            v.dropsAt = static_cast<uint32_t>(drops_.size());
+            v.dropCount = 0;
+          }
           ownDrops = true;
-          v.dropItems.push_back({mod_.text(s.upperClass), s.value, s.weight});
+          drops_.push_back({mod_.text(s.upperClass), s.value, s.weight});
+          ++v.dropCount;
           break;
         case Statement::SetCountKill: v.countKill = true; break;
         case Statement::ClearCountKill: v.countKill = false; break;
@@ -217,11 +228,12 @@ class ClassTable {
     }
   }
 
+  MapFormat format_;
   const std::vector<StockClass>& stock_;
   const ModDefinitions& mod_;
   std::vector<Node> nodes_;
-  std::vector<ClassValues> values_;
-  std::unordered_map<std::string_view, int> stockByName_;
+  std::vector<ClassValues> values_;  // of the mod's classes resolved
+  std::vector<DropItem> drops_;      // the lists of the mod's classes, each in one piece
   int actor_ = -1, ammo_ = -1;
 };
 
@@ -284,7 +296,9 @@ class Valuer {
     if (known >= 0 && classes_.values(id) == classes_.values(known)) {
       return {Valued::Computed, 0, Worth::of(*loaded_.at(static_cast<int16_t>(classes_.stock(known)->number)))};  // rule 2
     }
-    const ClassValues& v = classes_.values(id);
+    // A copy: valuing a spawner's entries resolves more classes, whose
+    // values are added to where this class's are kept.
+    const ClassValues v = classes_.values(id);
     switch (classes_.kind(id)) {
       case ClassKind::Special: return {Valued::Computed, 0, {}};  // rule 4
       case ClassKind::Spawner: return spawner(v, depth);          // rule 5
@@ -402,11 +416,12 @@ class Valuer {
     Valued valued{Valued::Computed, 0, {}};
     if (depth >= kMaxSpawnerDepth) return valued;
     int64_t weights = 0;
-    for (const DropItem& item : v.dropItems) {
+    for (const DropItem& item : classes_.drops(v)) {
       if (item.upperClass != "NONE") weights += item.weight < 0 ? 1 : item.weight;
     }
     if (weights == 0) return valued;
-    for (const DropItem& item : v.dropItems) {
+    for (uint32_t i = 0; i < v.dropCount; ++i) {
+      const DropItem item = classes_.drops(v)[i];  // a copy, for the same reason
       if (item.upperClass == "NONE") continue;
       const int found = classes_.find(item.upperClass);
       if (found < 0) return {};
@@ -474,7 +489,7 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   applied.classesDefined = static_cast<int>(mod.classes.size());
   applied.messages = mod.messages;
   const std::vector<StockClass>& stock = stockClasses(format);
-  ClassTable classes(stock, mod);
+  ClassTable classes(format, mod);
   const std::size_t firstMod = stock.size();
 
   // The console's lines on names that name no class, in the order read.
@@ -483,15 +498,15 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   for (std::size_t i = 0; i < mod.classes.size(); ++i) {
     const ModClass& defined = mod.classes[i];
     const int id = static_cast<int>(firstMod + i);
-    const TextPlace place{mod.lumps[defined.lump], defined.line};
-    const std::string name(mod.text(defined.name));
-    if (classes.find(mod.text(defined.upperParent)) < 0) {
-      applied.messages.push_back({defined.order, place, name + ": its parent is no class"});
-    }
+    auto say = [&](const char* what) {
+      applied.messages.push_back(
+          {defined.order, {mod.lumps[defined.lump], defined.line}, std::string(mod.text(defined.name)) + what});
+    };
+    if (classes.namedParent(id) < 0) say(": its parent is no class");
     if (defined.upperReplaces.size != 0) {
       const int replaced = classes.find(mod.text(defined.upperReplaces));
       if (replaced < 0) {
-        applied.messages.push_back({defined.order, place, name + ": what it replaces is no class"});
+        say(": what it replaces is no class");
       } else {
         replacements[replaced] = id;  // the last one read wins
       }

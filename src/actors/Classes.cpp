@@ -1,6 +1,7 @@
 #include "actors/Classes.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "io/Ascii.h"
@@ -94,6 +95,52 @@ const std::vector<StockClass>& stockClasses(MapFormat format) {
   }
   static const std::vector<StockClass> doom = readTable(kClassesDoomCsv, kClassesDoomCsv_size);
   return doom;
+}
+
+uint32_t classNameHash(std::string_view upper) {
+  // Eight bytes at a time, each mixed by a multiply: the names are short.
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ upper.size();
+  std::size_t at = 0;
+  for (; at + 8 <= upper.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, upper.data() + at, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  uint64_t rest = 0;
+  if (at < upper.size()) std::memcpy(&rest, upper.data() + at, upper.size() - at);
+  hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ull;
+  hash ^= hash >> 29;
+  hash *= 0xFF51AFD7ED558CCDull;
+  return static_cast<uint32_t>(hash >> 32);
+}
+
+void NameSlots::reset(std::size_t count) {
+  std::size_t size = 16;
+  while (size < count * 2) size *= 2;
+  slots_.assign(size, 0);
+  mask_ = size - 1;
+}
+
+int findStockClass(MapFormat format, std::string_view upper, uint32_t hash) {
+  auto indexOf = [](const std::vector<StockClass>& rows) {
+    NameSlots slots;
+    slots.reset(rows.size());
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+      slots.insert(classNameHash(rows[i].upperName), i, [&](uint32_t other) {
+        return rows[other].upperName == rows[i].upperName;
+      });
+    }
+    return slots;
+  };
+  const std::vector<StockClass>& rows = stockClasses(format);
+  auto same = [&](uint32_t index) { return rows[index].upperName == upper; };
+  if (format == MapFormat::Hexen) {
+    static const NameSlots hexen = indexOf(rows);
+    return hexen.find(hash, same);
+  }
+  static const NameSlots doom = indexOf(rows);
+  return doom.find(hash, same);
 }
 
 }  // namespace veskar

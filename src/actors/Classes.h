@@ -30,8 +30,16 @@ struct ClassValues {
   int32_t saveAmount = 0;
   int32_t ammoGive1 = 0, ammoGive2 = 0;
   std::string_view ammoType1, ammoType2;
-  std::vector<DropItem> dropItems;
-  bool operator==(const ClassValues&) const = default;
+  // Its DropItems, kept in a pool of them by whoever values the classes (a
+  // stock class has none): a child shares its parent's list until it names
+  // one of its own, so that lists are told apart by where they are kept.
+  uint32_t dropsAt = 0, dropCount = 0;
+  bool operator==(const ClassValues& other) const {
+    return health == other.health && countKill == other.countKill && friendly == other.friendly &&
+           amount == other.amount && saveAmount == other.saveAmount && ammoGive1 == other.ammoGive1 &&
+           ammoGive2 == other.ammoGive2 && ammoType1 == other.ammoType1 && ammoType2 == other.ammoType2 &&
+           dropCount == other.dropCount && (dropCount == 0 || dropsAt == other.dropsAt);
+  }
 };
 
 struct StockClass {
@@ -46,6 +54,49 @@ struct StockClass {
 
 // The stock classes of the program's game, in the order of their table.
 const std::vector<StockClass>& stockClasses(MapFormat format);
+
+// The hash by which a class is found by its upper name.
+uint32_t classNameHash(std::string_view upper);
+
+// Indices found by their names' hashes: a table open to linear probing,
+// each slot a name's hash in its high half and its index + 1 in its low
+// half (0: an empty slot). `same(index)` tells whether that index's name is
+// the one looked for.
+class NameSlots {
+ public:
+  void reset(std::size_t count);  // empty, with room for `count` names
+  template <class Same>
+  int find(uint32_t hash, Same same) const {
+    if (slots_.empty()) return -1;
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const uint64_t slot = slots_[at];
+      if (slot == 0) return -1;
+      const auto index = static_cast<uint32_t>(slot) - 1;
+      if ((slot >> 32) == hash && same(index)) return static_cast<int>(index);
+    }
+  }
+  // Adds the index, unless a name the same is there: then its index.
+  template <class Same>
+  int insert(uint32_t hash, uint32_t index, Same same) {
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const uint64_t slot = slots_[at];
+      if (slot == 0) {
+        slots_[at] = (uint64_t{hash} << 32) | (index + 1);
+        return -1;
+      }
+      const auto other = static_cast<uint32_t>(slot) - 1;
+      if ((slot >> 32) == hash && same(other)) return static_cast<int>(other);
+    }
+  }
+
+ private:
+  std::vector<uint64_t> slots_;
+  std::size_t mask_ = 0;
+};
+
+// The index in stockClasses(format) of the class of that upper name and
+// its classNameHash, or -1.
+int findStockClass(MapFormat format, std::string_view upper, uint32_t hash);
 
 // A statement of a mod's class body that the values use.
 enum class Statement : uint8_t {
@@ -97,6 +148,7 @@ struct ModClass {
   uint32_t firstStatement = 0, statementCount = 0;  // in ModDefinitions::statements
   uint32_t lump = 0;      // its place: in ModDefinitions::lumps
   uint32_t line = 0;
+  uint32_t hash = 0;      // classNameHash of its upper name
   uint64_t order = 0;     // where it was read, among the console's lines
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 
 #include "actors/ActorReader.h"
 #include "actors/ActorValues.h"
@@ -60,17 +59,7 @@ void gatherActorLumps(InfoKind kind, const TextLump& lump, ActorLumps& lumps) {
 // says so.
 void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, const DefinitionTable& asLoaded,
                     std::FILE* console, RunValues& values) {
-  // The stock classes' names, made when a class is first defined: a MAPINFO
-  // without DoomEdNums (freedm.wad's) costs no table.
-  std::unordered_set<std::string_view> stockNames;
-  auto isStock = [&stockNames, &options](std::string_view upper) {
-    if (stockNames.empty()) {
-      for (const StockClass& row : stockClasses(options.format)) stockNames.insert(row.upperName);
-    }
-    return stockNames.count(upper) > 0;
-  };
-  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); }, isStock,
-                     options.format == MapFormat::Hexen);
+  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); }, options.format);
   for (TextLump& lump : lumps.zscript) reader.readZscript(lump);
   for (TextLump& lump : lumps.decorate) reader.readDecorate(lump);
   for (auto& [lump, zmapinfo] : lumps.mapinfo) reader.readMapinfo(lump, zmapinfo);

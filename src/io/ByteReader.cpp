@@ -109,6 +109,12 @@ uint64_t ByteReader::size() const {
   return fileSize <= base_ ? 0 : std::min(limit_, fileSize - base_);
 }
 
+MappedBytes ByteReader::map(std::size_t n) const {
+  const uint64_t at = position();
+  if (!shared_ || n > size() || at > size() - n) return {};
+  return MappedBytes::of(shared_->file, base_ + at, n);
+}
+
 void ByteReader::seek(uint64_t offset) {
   pos_ = end_ = 0;
   next_ = offset;

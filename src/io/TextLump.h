@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "io/ByteReader.h"
+#include "io/MappedBytes.h"
 
 namespace veskar {
 
@@ -24,6 +25,18 @@ using IncludeOpener = std::function<std::optional<TextLump>(std::string_view pat
 
 // The lump's bytes, as far as the file goes.
 std::string wholeText(TextLump& lump);
+
+// A lump's text, mapped when it is large and the file holds it whole, else
+// read into memory.
+class LumpText {
+ public:
+  explicit LumpText(TextLump& lump);
+  std::string_view view() const { return mapped_ ? mapped_.view() : std::string_view(read_); }
+
+ private:
+  MappedBytes mapped_;
+  std::string read_;
+};
 
 // The same lump, read again from its first byte by a reader of its own.
 TextLump sameLump(const TextLump& lump);
