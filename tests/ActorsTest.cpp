@@ -76,6 +76,16 @@ std::string shown(const Valued& v, int16_t type) {
          std::to_string(d.ammo) + " " + std::to_string(d.points);
 }
 
+// A chain of `count` classes, C1 the child of C0 (a monster of 30 points)
+// and so on, each with a DropItem of its own.
+std::string chainOfClasses(int count) {
+  std::string text = "actor C0 : Actor {\n Health 30\n Monster\n}\n";
+  for (int i = 1; i < count; ++i) {
+    text += "actor C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " {\n DropItem Clip\n}\n";
+  }
+  return text;
+}
+
 TEST(Actors, EachRuleOfTheValues) {
   struct Case {
     const char* what;
@@ -178,6 +188,9 @@ TEST(Actors, EachRuleOfTheValues) {
                      " DropItem Megasphere 127\n}"}},
        2013, "Soul 100 100 0 0"},
       {"a spawner without entries", {{"DECORATE", "actor Pick : RandomSpawner 20053 {}"}}, 20053, "*Pick 0 0 0 0"},
+      {"a spawner whose first entry resolves a long chain, its other entries read after",
+       {{"DECORATE", chainOfClasses(300) + "actor Pick : RandomSpawner 20067 {\n DropItem C299\n DropItem ZombieMan\n}"}},
+       20067, "Pick 0 0 0 25"},
       // Values of expressions and constants; what is no integer sets nothing.
       {"constants and an expression",
        {{"DECORATE", "const int HP = 40;\nenum { E0, E7 = 7, E8 };\nactor X : Actor 20060 {\n Health HP * 2 + E8 / 3\n Monster\n}"}},
