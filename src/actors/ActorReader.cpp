@@ -200,7 +200,8 @@ struct ActorReader::Parser {
   NameRef pooledUpper(std::string_view name) {
     const NameRef ref = pooled(name);
     std::string& names = reader.out_.names;
-    for (std::size_t i = ref.at; i < names.size(); ++i) names[i] = upperAscii(names[i]);
+    char* const end = names.data() + names.size();  // a pointer: the bytes written could alias a size
+    for (char* c = names.data() + ref.at; c != end; ++c) *c = upperAscii(*c);
     return ref;
   }
 

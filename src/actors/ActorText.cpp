@@ -20,24 +20,22 @@ void ActorText::skipToLineEnd() {
 }
 
 void ActorText::skipBlanks() {
-  while (at_ < text_.size()) {
-    const char c = text_[at_];
-    if (c == '\n') {
-      ++line_;
-      ++at_;
-      lineStart_ = true;
-    } else if (kindOf(c) & kBlank) {
-      ++at_;
-    } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '/') {
+  const char* const bytes = text_.data();
+  const std::size_t size = text_.size();
+  for (;;) {
+    at_ = byteScan::pastBlanks(bytes, at_, size, line_, lineStart_);
+    if (at_ >= size) return;
+    const char c = bytes[at_];
+    if (c == '/' && at_ + 1 < size && bytes[at_ + 1] == '/') {
       skipToLineEnd();
     } else if (c == ';' && semicolonComments_) {
       skipToLineEnd();
-    } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
+    } else if (c == '/' && at_ + 1 < size && bytes[at_ + 1] == '*') {
       const uint32_t startLine = line_;
       const std::size_t end = text_.find("*/", at_ + 2);
-      const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 2;
+      const std::size_t stop = end == std::string_view::npos ? size : end + 2;
       for (std::size_t i = at_; i < stop; ++i) {
-        if (text_[i] == '\n') {
+        if (bytes[i] == '\n') {
           ++line_;
           lineStart_ = true;  // what follows it starts its line, as if the comment were blanks
         }
@@ -121,20 +119,20 @@ bool ActorText::skipBlock() {
   const std::size_t size = text_.size();
   const char* const bytes = text_.data();
   while (at_ < size) {
-    // Every byte that is none of those a block must look at is passed over
-    // here; only a byte that is no blank ends a line's start.
-    uint8_t kind = kindOf(bytes[at_]);
-    while (!(kind & kInBlock)) {
-      lineStart_ = lineStart_ && (kind & kBlank);
-      if (++at_ == size) return false;
-      kind = kindOf(bytes[at_]);
-    }
-    const char c = bytes[at_];
-    if (c == '\n') {
-      ++line_;
-      ++at_;
+    // Up to the next byte that matters here, the line ends counted; what
+    // stands before it on its line tells whether it starts the line.
+    const std::size_t from = at_;
+    std::size_t lastLineEnd = std::string_view::npos;
+    at_ = byteScan::toBlockStop(bytes, at_, size, line_, lastLineEnd);
+    std::size_t blanksFrom = from;
+    if (lastLineEnd != std::string_view::npos) {
       lineStart_ = true;
-    } else if (c == '{' || c == '}') {
+      blanksFrom = lastLineEnd + 1;
+    }
+    for (std::size_t i = blanksFrom; lineStart_ && i < at_; ++i) lineStart_ = kindOf(bytes[i]) & kBlank;
+    if (at_ == size) return false;
+    const char c = bytes[at_];
+    if (c == '{' || c == '}') {
       ++at_;
       lineStart_ = false;
       if (c == '{') {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "actors/ByteScan.h"
 #include "io/Ascii.h"
 
 namespace veskar {
@@ -38,22 +39,19 @@ namespace actorText {
 
 // What each byte may be to the tokenizer.
 enum : uint8_t {
-  kNameStart = 1,  // A-Z a-z _
-  kNameByte = 2,   // those and 0-9
-  kDigit = 4,
-  kBlank = 8,      // space, tab, CR, VT, FF
-  kMayBeBlank = 16,  // a blank, LF, or the start of a comment or a region line
-  kInBlock = 32,   // what a block passed over must look at: LF, quotes, comments, regions, braces
+  kNameStart = 1,    // A-Z a-z _
+  kDigit = 2,
+  kBlank = 4,        // space, tab, CR, VT, FF
+  kMayBeBlank = 8,   // a blank, LF, or the start of a comment or a region line
 };
 
 constexpr std::array<uint8_t, 256> kByteKinds = [] {
   std::array<uint8_t, 256> kinds{};
-  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kinds[c + 'a' - 'A'] = kNameStart | kNameByte;
-  kinds['_'] = kNameStart | kNameByte;
-  for (int c = '0'; c <= '9'; ++c) kinds[c] = kNameByte | kDigit;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[c] = kinds[c + 'a' - 'A'] = kNameStart;
+  kinds['_'] = kNameStart;
+  for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
   for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) kinds[c] = kBlank | kMayBeBlank;
-  for (unsigned char c : {'\n', '/', ';', '#'}) kinds[c] = kMayBeBlank | kInBlock;
-  for (unsigned char c : {'"', '\'', '{', '}'}) kinds[c] = kInBlock;
+  for (unsigned char c : {'\n', '/', ';', '#'}) kinds[c] = kMayBeBlank;
   return kinds;
 }();
 
@@ -96,6 +94,11 @@ class ActorText {
   bool fault(Fault& out);  // the next one not yet taken
 
  private:
+  // Inline in the readers' loops, so that a token is made in registers
+  // rather than copied through memory.
+#if defined(__GNUC__)
+  __attribute__((always_inline))
+#endif
   ActorToken scan() {
     if (at_ < text_.size() && (actorText::kindOf(text_[at_]) & actorText::kMayBeBlank)) skipBlanks();
     ActorToken token;
@@ -105,9 +108,7 @@ class ActorText {
     const std::size_t start = at_;
     const uint8_t kind = actorText::kindOf(text_[at_]);
     if (kind & actorText::kNameStart) {
-      const std::size_t size = text_.size();
-      ++at_;
-      while (at_ < size && (actorText::kindOf(text_[at_]) & actorText::kNameByte)) ++at_;
+      at_ = byteScan::pastNameBytes(text_.data(), at_ + 1, text_.size());
       token.kind = ActorTokenKind::Name;
     } else if ((kind & actorText::kDigit) || text_[at_] == '.' || text_[at_] == '"' || text_[at_] == '\'') {
       if (!scanOther(token)) return token;

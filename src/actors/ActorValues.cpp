@@ -240,9 +240,15 @@ class ClassTable {
 // Values the classes of a mod by the definitions.
 class Valuer {
  public:
+  // `replacedBy`: by class, the class that replaces it, or -1.
   Valuer(ClassTable& classes, const DefinitionTable& asLoaded, const DefinitionTable& inUse,
-         const std::unordered_map<int, int>& replacements)
-      : classes_(classes), replacements_(replacements) {
+         const std::vector<int32_t>& replacedBy)
+      : classes_(classes),
+        replacedBy_(replacedBy),
+        spawned_(replacedBy.size(), kNotYet),
+        passedAt_(replacedBy.size(), -1),
+        knownAncestors_(replacedBy.size(), kNotYet),
+        belowAmmo_(replacedBy.size(), kNotYet) {
     for (const ThingDef& def : asLoaded.entries) loaded_.emplace(def.type, &def);
     for (const ThingDef& def : inUse.entries) current_.emplace(def.type, &def);
   }
@@ -253,30 +259,34 @@ class Valuer {
   // the class where the loop is entered, one in the loop itself.
   int spawned(int id) {
     std::vector<int> passed;
-    std::unordered_map<int, std::size_t> at;  // index in passed
     int result = id;
     for (int next = id;;) {
-      if (const auto known = spawned_.find(next); known != spawned_.end()) {
-        result = known->second;
+      if (spawned_[index(next)] != kNotYet) {
+        result = spawned_[index(next)];
         break;
       }
-      if (const auto seen = at.find(next); seen != at.end()) {
-        for (std::size_t i = seen->second; i < passed.size(); ++i) spawned_[passed[i]] = passed[i];
-        passed.resize(seen->second);
+      if (const int32_t seen = passedAt_[index(next)]; seen >= 0) {
+        for (std::size_t i = static_cast<std::size_t>(seen); i < passed.size(); ++i) {
+          spawned_[index(passed[i])] = passed[i];
+          passedAt_[index(passed[i])] = -1;
+        }
+        passed.resize(static_cast<std::size_t>(seen));
         result = next;
         break;
       }
-      at.emplace(next, passed.size());
+      passedAt_[index(next)] = static_cast<int32_t>(passed.size());
       passed.push_back(next);
-      const auto it = replacements_.find(next);
-      if (it == replacements_.end()) {
+      if (replacedBy_[index(next)] < 0) {
         result = next;
         break;
       }
-      next = it->second;
+      next = replacedBy_[index(next)];
     }
-    for (int walked : passed) spawned_[walked] = result;
-    return spawned_.count(id) ? spawned_[id] : result;
+    for (int walked : passed) {
+      spawned_[index(walked)] = result;
+      passedAt_[index(walked)] = -1;
+    }
+    return spawned_[index(id)] != kNotYet ? spawned_[index(id)] : result;
   }
 
   // Kept by class and depth: a spawner's entries may name the same
@@ -354,8 +364,8 @@ class Valuer {
     std::vector<int> walked;
     int found = -1;
     for (int at = id; at >= 0; at = classes_.parent(at)) {
-      if (const auto it = knownAncestors_.find(at); it != knownAncestors_.end()) {
-        found = it->second;
+      if (knownAncestors_[index(at)] != kNotYet) {
+        found = knownAncestors_[index(at)];
         break;
       }
       if (isKnownStock(at)) {
@@ -364,10 +374,9 @@ class Valuer {
       }
       walked.push_back(at);
     }
-    for (int at : walked) knownAncestors_[at] = found;
+    for (int at : walked) knownAncestors_[index(at)] = found;
     return found;
   }
-  std::unordered_map<int, int> knownAncestors_;
   // What one unit of an ammunition is worth: the ammo of the definition of
   // the class right below Ammo among its ancestors, divided by that class's
   // stock amount.
@@ -384,8 +393,8 @@ class Valuer {
     std::vector<int> walked;
     int found = -1;
     for (int at = id; at >= 0;) {
-      if (const auto it = belowAmmo_.find(at); it != belowAmmo_.end()) {
-        found = it->second;
+      if (belowAmmo_[index(at)] != kNotYet) {
+        found = belowAmmo_[index(at)];
         break;
       }
       walked.push_back(at);
@@ -396,10 +405,9 @@ class Valuer {
       }
       at = up;
     }
-    for (int at : walked) belowAmmo_[at] = found;
+    for (int at : walked) belowAmmo_[index(at)] = found;
     return found;
   }
-  std::unordered_map<int, int> belowAmmo_;
   std::optional<Exact> weaponAmmo(const ClassValues& v) {
     Exact total = Exact::of(0);
     for (const auto& [give, type] : {std::pair{v.ammoGive1, v.ammoType1}, std::pair{v.ammoGive2, v.ammoType2}}) {
@@ -434,9 +442,14 @@ class Valuer {
     return valued;
   }
 
+  static std::size_t index(int id) { return static_cast<std::size_t>(id); }
+  static constexpr int32_t kNotYet = -2;  // in the answers kept by class: not asked yet
+
   ClassTable& classes_;
-  const std::unordered_map<int, int>& replacements_;
-  std::unordered_map<int, int> spawned_;
+  const std::vector<int32_t>& replacedBy_;
+  // By class: the class it spawns; where it stands in the walk under way
+  // (-1: not in it); its nearest known ancestor; the class below Ammo.
+  std::vector<int32_t> spawned_, passedAt_, knownAncestors_, belowAmmo_;
   std::unordered_map<int64_t, Valued> values_;
   std::unordered_map<int16_t, const ThingDef*> loaded_, current_;  // the first definition of each type
 };
@@ -462,20 +475,23 @@ struct TypeOutcome {
   ThingDef def;
 };
 
-void applyOutcomes(const std::map<int16_t, TypeOutcome>& outcomes, DefinitionTable& inUse) {
+// `outcomes` in increasing type, each type once.
+void applyOutcomes(const std::vector<std::pair<int16_t, TypeOutcome>>& outcomes, DefinitionTable& inUse) {
+  std::vector<int32_t> outcomeOf(65536, -1);  // by type (as uint16_t): its index in outcomes
+  for (std::size_t i = 0; i < outcomes.size(); ++i) outcomeOf[static_cast<uint16_t>(outcomes[i].first)] = static_cast<int32_t>(i);
   std::vector<ThingDef> kept;
   kept.reserve(inUse.entries.size());
   for (const ThingDef& def : inUse.entries) {
-    const auto it = outcomes.find(def.type);
-    if (it == outcomes.end() || it->second.what == TypeOutcome::Unchanged) {
+    const int32_t found = outcomeOf[static_cast<uint16_t>(def.type)];
+    if (found < 0 || outcomes[static_cast<std::size_t>(found)].second.what == TypeOutcome::Unchanged) {
       kept.push_back(def);
-    } else if (it->second.what == TypeOutcome::Defined) {
-      kept.push_back(it->second.def);  // in the place of the table's
+    } else if (outcomes[static_cast<std::size_t>(found)].second.what == TypeOutcome::Defined) {
+      kept.push_back(outcomes[static_cast<std::size_t>(found)].second.def);  // in the place of the table's
     }
   }
   std::vector<bool> had(65536);
   for (const ThingDef& def : inUse.entries) had[static_cast<uint16_t>(def.type)] = true;
-  for (const auto& [type, outcome] : outcomes) {  // in increasing type
+  for (const auto& [type, outcome] : outcomes) {
     if (outcome.what == TypeOutcome::Defined && !had[static_cast<uint16_t>(type)]) kept.push_back(outcome.def);
   }
   inUse.entries = std::move(kept);
@@ -493,8 +509,8 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   const std::size_t firstMod = stock.size();
 
   // The console's lines on names that name no class, in the order read.
-  std::unordered_map<int, int> replacements;
-  std::map<int32_t, int> headerNumbers;  // the last DECORATE actor of each number
+  std::vector<int32_t> replacedBy(firstMod + mod.classes.size(), -1);
+  std::vector<int32_t> headerNumbers(32768, -1);  // the last DECORATE actor of each number (1 to 32767)
   for (std::size_t i = 0; i < mod.classes.size(); ++i) {
     const ModClass& defined = mod.classes[i];
     const int id = static_cast<int>(firstMod + i);
@@ -508,10 +524,10 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
       if (replaced < 0) {
         say(": what it replaces is no class");
       } else {
-        replacements[replaced] = id;  // the last one read wins
+        replacedBy[static_cast<std::size_t>(replaced)] = id;  // the last one read wins
       }
     }
-    if (defined.editorNumber != 0) headerNumbers[defined.editorNumber] = id;
+    if (defined.editorNumber != 0) headerNumbers[static_cast<std::size_t>(defined.editorNumber)] = id;
   }
   for (const auto& [number, entry] : mod.doomEdNums) {
     if (entry.kind == EditorNumber::Class && classes.find(upperCased(entry.name)) < 0) {
@@ -522,56 +538,63 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   std::stable_sort(applied.messages.begin(), applied.messages.end(),
                    [](const ActorMessage& a, const ActorMessage& b) { return a.order < b.order; });
 
-  // The types: every number that names a class.
-  std::map<int16_t, int> classOf;  // the class placed; -1: none, -2: a special thing
+  // The types: every number that names a class, by type (as uint16_t).
+  constexpr int32_t kNone = -1, kSpecial = -2, kNoClass = INT32_MIN;
+  std::vector<int32_t> classOf(65536, kNoClass);
+  auto at = [](int32_t type) { return static_cast<uint16_t>(type); };
   std::map<int16_t, std::string> specials;
   auto inRange = [](int32_t n) { return n >= INT16_MIN && n <= INT16_MAX; };
   for (std::size_t i = 0; i < stock.size(); ++i) {
-    if (stock[i].number != 0 && inRange(stock[i].number)) classOf[static_cast<int16_t>(stock[i].number)] = static_cast<int>(i);
+    if (stock[i].number != 0 && inRange(stock[i].number)) classOf[at(stock[i].number)] = static_cast<int32_t>(i);
   }
   for (const auto& [number, entry] : mod.doomEdNums) {
     if (!inRange(number)) continue;
     const auto type = static_cast<int16_t>(number);
     if (entry.kind == EditorNumber::None) {
-      classOf[type] = -1;
+      classOf[at(type)] = kNone;
     } else if (entry.kind == EditorNumber::Special) {
-      classOf[type] = -2;
+      classOf[at(type)] = kSpecial;
       specials[type] = entry.name;
     } else if (const int found = classes.find(upperCased(entry.name)); found >= 0) {
-      classOf[type] = found;
+      classOf[at(type)] = found;
     }
   }
-  for (const auto& [number, id] : headerNumbers) classOf[static_cast<int16_t>(number)] = id;
+  for (int32_t number = 1; number < 32768; ++number) {
+    if (headerNumbers[static_cast<std::size_t>(number)] >= 0) classOf[at(number)] = headerNumbers[static_cast<std::size_t>(number)];
+  }
 
-  Valuer valuer(classes, asLoaded, inUse, replacements);
-  std::map<int16_t, TypeOutcome> outcomes;
+  Valuer valuer(classes, asLoaded, inUse, replacedBy);
+  std::vector<std::pair<int16_t, TypeOutcome>> outcomes;  // in increasing type
   applied.friendlyTypes.assign(65536, false);
-  for (const auto& [type, placed] : classOf) {
-    TypeOutcome& outcome = outcomes[type];
-    if (placed == -1) {
-      outcome = {TypeOutcome::Defined, definitionOf(type, "none", {})};
+  for (int32_t number = INT16_MIN; number <= INT16_MAX; ++number) {
+    const int32_t placed = classOf[at(number)];
+    if (placed == kNoClass) continue;
+    const auto type = static_cast<int16_t>(number);
+    if (placed == kNone) {
+      outcomes.push_back({type, {TypeOutcome::Defined, definitionOf(type, "none", {})}});
       continue;
     }
-    if (placed == -2) {
-      outcome = {TypeOutcome::Defined, definitionOf(type, specials[type], {})};
+    if (placed == kSpecial) {
+      outcomes.push_back({type, {TypeOutcome::Defined, definitionOf(type, specials[type], {})}});
       continue;
     }
     const int spawned = valuer.spawned(placed);
     if (classes.isMod(spawned)) ++applied.typesValued;
     const Valued valued = valuer.value(spawned);
     if (classes.resolved(spawned) && classes.values(spawned).friendly) {
-      applied.friendlyTypes[static_cast<uint16_t>(type)] = true;
+      applied.friendlyTypes[at(type)] = true;
     }
     if (valued.rule == Valued::None) {
-      outcome.what = TypeOutcome::Unknown;
+      outcomes.push_back({type, {TypeOutcome::Unknown, {}}});
     } else if (valued.rule == Valued::AsDefined) {
       if (valued.number == type) continue;  // the definition itself
-      const ThingDef* def = valuer.currentDefinition(valued.number);
-      outcome = {TypeOutcome::Defined, *def};
+      TypeOutcome outcome{TypeOutcome::Defined, *valuer.currentDefinition(valued.number)};
       outcome.def.type = type;
+      outcomes.push_back({type, outcome});
     } else {
       const std::string_view name = classes.name(spawned);
-      outcome = {TypeOutcome::Defined, definitionOf(type, name[0] == '$' ? name.substr(1) : name, valued.worth)};
+      outcomes.push_back(
+          {type, {TypeOutcome::Defined, definitionOf(type, name[0] == '$' ? name.substr(1) : name, valued.worth)}});
     }
   }
   applyOutcomes(outcomes, inUse);
