@@ -180,7 +180,7 @@ struct ActorReader::Parser {
     reader.out_.lumps.push_back(lump);
     // Room for what a text of actors holds at most about, kept growing by
     // doubling: a pool copied at each doubling costs as much again.
-    roomFor(reader.out_.names, content.size() / 8);
+    roomFor(reader.out_.names, content.size() / 4);
     roomFor(reader.out_.statements, content.size() / 64);
   }
   uint32_t lumpIndex;

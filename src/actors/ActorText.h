@@ -17,6 +17,14 @@
 #include "actors/ByteScan.h"
 #include "io/Ascii.h"
 
+// The tokens are made inline in the readers' loops, so that a token is made
+// in registers rather than copied through memory.
+#if defined(__GNUC__)
+#define VESKAR_INLINE __attribute__((always_inline)) inline
+#else
+#define VESKAR_INLINE inline
+#endif
+
 namespace veskar {
 
 enum class ActorTokenKind : uint8_t { Name, Number, String, QuotedName, Punct, End };
@@ -68,14 +76,14 @@ class ActorText {
   ActorText(std::string_view text, bool semicolonComments = false)
       : text_(text), semicolonComments_(semicolonComments) {}
 
-  ActorToken next() {
+  VESKAR_INLINE ActorToken next() {
     if (peeked_) {
       peeked_ = false;
       return peekedToken_;
     }
     return scan();
   }
-  const ActorToken& peek() {
+  VESKAR_INLINE const ActorToken& peek() {
     if (!peeked_) {
       peekedToken_ = scan();
       peeked_ = true;
@@ -94,12 +102,7 @@ class ActorText {
   bool fault(Fault& out);  // the next one not yet taken
 
  private:
-  // Inline in the readers' loops, so that a token is made in registers
-  // rather than copied through memory.
-#if defined(__GNUC__)
-  __attribute__((always_inline))
-#endif
-  ActorToken scan() {
+  VESKAR_INLINE ActorToken scan() {
     if (at_ < text_.size() && (actorText::kindOf(text_[at_]) & actorText::kMayBeBlank)) skipBlanks();
     ActorToken token;
     token.line = line_;

@@ -289,9 +289,11 @@ class Valuer {
     return spawned_[index(id)] != kNotYet ? spawned_[index(id)] : result;
   }
 
-  // Kept by class and depth: a spawner's entries may name the same
-  // spawners again and again.
+  // Kept by class and depth below the top: a spawner's entries may name the
+  // same spawners again and again. A placed class is valued at the top once
+  // for each type that places it, which costs no more than its own entries.
   Valued value(int id, int depth = 0) {
+    if (depth == 0) return valueOnce(id, depth);
     const int64_t key = static_cast<int64_t>(id) * (kMaxSpawnerDepth + 1) + depth;
     if (const auto it = values_.find(key); it != values_.end()) return it->second;
     Valued valued = valueOnce(id, depth);
