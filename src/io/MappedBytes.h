@@ -9,6 +9,9 @@
 
 namespace veskar {
 
+// Parts smaller than this are read: a read of them costs less than a mapping.
+constexpr uint64_t kMapFrom = 1 << 20;
+
 class MappedBytes {
  public:
   MappedBytes() = default;

@@ -22,8 +22,6 @@ std::string wholeText(TextLump& lump) {
 }
 
 LumpText::LumpText(TextLump& lump) {
-  // Below this a read costs less than a mapping.
-  constexpr uint64_t kMapFrom = 1 << 20;
   if (lump.size >= kMapFrom && lump.size <= SIZE_MAX) mapped_ = lump.reader.map(static_cast<std::size_t>(lump.size));
   if (!mapped_) read_ = wholeText(lump);
 }

@@ -170,9 +170,17 @@ EntryData storedData(ByteReader data, const ZipEntry& entry) {
     result.error = kSizeMismatch;
     return result;
   }
-  std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 16]);
   uint32_t crc = 0;
-  for (std::size_t got; (got = data.readSome(block.get(), 1 << 16)) > 0;) crc = updateCrc32(crc, block.get(), got);
+  // A large entry is checked where the system maps it, with no copy.
+  const MappedBytes mapped =
+      entry.size >= kMapFrom && entry.size <= SIZE_MAX ? data.map(static_cast<std::size_t>(entry.size)) : MappedBytes();
+  if (mapped) {
+    crc = updateCrc32(0, reinterpret_cast<const unsigned char*>(mapped.view().data()), mapped.view().size());
+    data.skip(entry.size);
+  } else {
+    std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 16]);
+    for (std::size_t got; (got = data.readSome(block.get(), 1 << 16)) > 0;) crc = updateCrc32(crc, block.get(), got);
+  }
   if (data.readFailed() || data.position() != entry.size) {
     result.error = "its data cannot be read";
   } else if (crc != entry.crc32) {
