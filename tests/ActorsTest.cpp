@@ -411,4 +411,38 @@ TEST(ModActors, HexenAndInputsThatDefineNone) {
   }
 }
 
+// A text of more than 1 MiB is mapped rather than read: stored in a PK3,
+// deflated (through its scratch file) and as a WAD's lump, it gives what
+// the same text gives each other way.
+TEST(ModActors, ALargeTextGivesTheSameEveryWay) {
+  std::string decorate;
+  for (int i = 0; i < 12000; ++i) {
+    decorate += "actor Big" + std::to_string(i) + " : ZombieMan " + std::to_string(20000 + i) + "\n{\n  Health " +
+                std::to_string(i + 1) + "\n  States\n  {\n  Spawn:\n    POSS AB 10 A_Look\n    Loop\n  }\n}\n";
+  }
+  ASSERT_GT(decorate.size(), std::size_t{1} << 20);
+  const std::string things = doomThing(0, 0, 0, 20005, 7) + doomThing(8, 8, 0, 31999, 7);
+  const std::string level = WadBuilder().lump("MAP01").lump("THINGS", things).build();
+  ZipEntryOptions stored;
+  stored.deflated = false;
+  const std::string inputs[] = {
+      ZipBuilder().entry("decorate.txt", decorate, stored).entry("maps/MAP01.wad", level).build(),
+      ZipBuilder().entry("decorate.txt", decorate).entry("maps/MAP01.wad", level).build(),
+      WadBuilder().lump("DECORATE", decorate).lump("MAP01").lump("THINGS", things).build(),
+  };
+  std::string firstReport;
+  for (const std::string& input : inputs) {
+    TempDir dir;
+    writeFile(dir / "mod.pk3", input);
+    const RunResult result = runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.console.find("Actors: 12000 classes defined, "), std::string::npos) << result.console;
+    const std::string report = readFile(dir / "MAP01.txt");
+    EXPECT_NE(report.find("Big5 "), std::string::npos);
+    EXPECT_NE(report.find("Big11999 "), std::string::npos);
+    if (firstReport.empty()) firstReport = report;
+    EXPECT_EQ(report, firstReport);
+  }
+}
+
 }  // namespace

@@ -302,15 +302,24 @@ TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
     set(options);
     return options;
   };
+  // An entry of more than 1 MiB is checked where it is mapped, not read.
+  const std::string large = WadBuilder().lump("MAP01").lump("THINGS", thing(0, 0, 0, 3004, 7)).behaviorIf(hexen())
+                                .lump("FILLER", std::string((std::size_t{1} << 21) + 7, 'x')).build();
   struct Case {
     const char* what;
     ZipEntryOptions options;
     const char* reason;
+    bool isLarge = false;
   } cases[] = {
       {"an encrypted entry", with([](ZipEntryOptions& o) { o.flags = 1; }), "it is encrypted"},
       {"another method", with([](ZipEntryOptions& o) { o.method = 12; }),
        "it is compressed by method 12, which is not read"},
       {"a wrong CRC-32", with([](ZipEntryOptions& o) { o.crc32 = 0x12345678u; }), "its CRC-32 does not match its data"},
+      {"a wrong CRC-32 of a large stored entry", with([](ZipEntryOptions& o) {
+         o.deflated = false;
+         o.crc32 = 0x12345678u;
+       }),
+       "its CRC-32 does not match its data", true},
       {"data cut short", with([&](ZipEntryOptions& o) { o.compressedSize = deflated.size() - 8; }),
        "its deflated data is damaged: the data ends before the stream does"},
       {"a size too large", with([&](ZipEntryOptions& o) { o.size = map01.size() + 1; }),
@@ -333,7 +342,7 @@ TEST_P(ArchiveTest, EntriesThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     const std::string archive = ZipBuilder()
-                                    .entry("maps/MAP01.wad", map01, c.options)
+                                    .entry("maps/MAP01.wad", c.isLarge ? large : map01, c.options)
                                     .entry("maps/MAP02.wad", levelWad("MAP02", 3004))
                                     .build();
     for (const std::string& name : dir.fileNames()) std::filesystem::remove(dir / name);
