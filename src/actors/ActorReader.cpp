@@ -486,8 +486,9 @@ struct ActorReader::Parser {
         skipStatement();
       } else if (token.kind == ActorTokenKind::Name) {
         const PropertyName name = propertyName(token);
-        lineValues(token.line, values);
-        property(name.view(), values, body);
+        const bool used = isUsedProperty(token);
+        lineValues(token.line, used ? &values : nullptr);
+        if (used) property(name.view(), values, body);
       } else if (token.is('{')) {
         if (!skipBlock(token.line)) return;
       }
@@ -496,20 +497,36 @@ struct ActorReader::Parser {
 
   // A DECORATE property's values: the tokens up to the end of its line (a
   // line that ends in "," goes on), a "}" ending them where it stands.
-  void lineValues(uint32_t line, std::vector<ActorToken>& values) {
-    values.clear();
+  // Without `values`, they are passed over.
+  void lineValues(uint32_t line, std::vector<ActorToken>* values) {
+    if (values) values->clear();
+    bool goesOn = false;  // the last value is a ","
     for (;;) {
       const ActorToken& next = text.peek();
       if (next.kind == ActorTokenKind::End || next.is('}')) break;
-      const bool goesOn = !values.empty() && values.back().is(',');
       if (next.line != line && !goesOn) break;
       if (next.is(';')) {
         text.next();
         break;
       }
       line = next.line;
-      values.push_back(text.next());
+      goesOn = next.is(',');
+      if (values) {
+        values->push_back(text.next());
+      } else {
+        text.next();
+      }
     }
+  }
+  // Whether a property of this first name is one the values use: most are
+  // not, and their values are passed over unread.
+  static bool isUsedProperty(const ActorToken& first) {
+    static constexpr std::string_view kUsed[] = {"HEALTH",  "INVENTORY", "ARMOR",      "WEAPON",
+                                                 "DROPITEM", "MONSTER",  "CLEARFLAGS", "SKIP_SUPER"};
+    for (std::string_view used : kUsed) {
+      if (first.isName(used)) return true;
+    }
+    return false;
   }
   std::vector<ActorToken> values;          // a property's, each in turn
   std::vector<ClassStatement> statements;  // a class body's, each in turn
@@ -640,12 +657,17 @@ struct ActorReader::Parser {
         readFlag(token.is('+'), statements);
       } else if (token.kind == ActorTokenKind::Name) {
         const PropertyName name = propertyName(token);
-        std::vector<ActorToken> values;
+        const bool used = isUsedProperty(token);
+        values.clear();
         while (text.peek().kind != ActorTokenKind::End && !text.peek().is(';') && !text.peek().is('}')) {
-          values.push_back(text.next());
+          if (used) {
+            values.push_back(text.next());
+          } else {
+            text.next();
+          }
         }
         if (text.peek().is(';')) text.next();
-        property(name.view(), values, statements);
+        if (used) property(name.view(), values, statements);
       }
     }
   }

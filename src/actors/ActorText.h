@@ -103,7 +103,15 @@ class ActorText {
 
  private:
   VESKAR_INLINE ActorToken scan() {
-    if (at_ < text_.size() && (actorText::kindOf(text_[at_]) & actorText::kMayBeBlank)) skipBlanks();
+    if (at_ < text_.size() && (actorText::kindOf(text_[at_]) & actorText::kMayBeBlank)) {
+      // One blank between tokens, the most common case, is passed here.
+      if ((actorText::kindOf(text_[at_]) & actorText::kBlank) && at_ + 1 < text_.size() &&
+          !(actorText::kindOf(text_[at_ + 1]) & actorText::kMayBeBlank)) {
+        ++at_;
+      } else {
+        skipBlanks();
+      }
+    }
     ActorToken token;
     token.line = line_;
     if (at_ >= text_.size()) return token;
