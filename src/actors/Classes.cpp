@@ -1,5 +1,6 @@
 #include "actors/Classes.h"
 
+#include <bitset>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -122,25 +123,43 @@ void NameSlots::reset(std::size_t count) {
   mask_ = size - 1;
 }
 
-int findStockClass(MapFormat format, std::string_view upper, uint32_t hash) {
-  auto indexOf = [](const std::vector<StockClass>& rows) {
-    NameSlots slots;
-    slots.reset(rows.size());
-    for (uint32_t i = 0; i < rows.size(); ++i) {
-      slots.insert(classNameHash(rows[i].upperName), i, [&](uint32_t other) {
-        return rows[other].upperName == rows[i].upperName;
-      });
-    }
-    return slots;
-  };
-  const std::vector<StockClass>& rows = stockClasses(format);
-  auto same = [&](uint32_t index) { return rows[index].upperName == upper; };
-  if (format == MapFormat::Hexen) {
-    static const NameSlots hexen = indexOf(rows);
-    return hexen.find(hash, same);
+namespace {
+
+// The stock classes by name, and a bit for each hash's top 14 bits that
+// some stock name has: most names asked for are a mod's, told apart by it
+// in one load.
+struct StockIndex {
+  NameSlots slots;
+  std::bitset<1 << 14> hashes;
+  static std::size_t bitOf(uint32_t hash) { return hash >> 18; }
+};
+
+StockIndex indexOf(const std::vector<StockClass>& rows) {
+  StockIndex index;
+  index.slots.reset(rows.size());
+  for (uint32_t i = 0; i < rows.size(); ++i) {
+    const uint32_t hash = classNameHash(rows[i].upperName);
+    index.hashes.set(StockIndex::bitOf(hash));
+    index.slots.insert(hash, i, [&](uint32_t other) { return rows[other].upperName == rows[i].upperName; });
   }
-  static const NameSlots doom = indexOf(rows);
-  return doom.find(hash, same);
+  return index;
+}
+
+}  // namespace
+
+int findStockClass(MapFormat format, std::string_view upper, uint32_t hash) {
+  const std::vector<StockClass>& rows = stockClasses(format);
+  auto indexed = [&]() -> const StockIndex& {
+    if (format == MapFormat::Hexen) {
+      static const StockIndex hexen = indexOf(rows);
+      return hexen;
+    }
+    static const StockIndex doom = indexOf(rows);
+    return doom;
+  };
+  const StockIndex& index = indexed();
+  if (!index.hashes.test(StockIndex::bitOf(hash))) return -1;
+  return index.slots.find(hash, [&](uint32_t at) { return rows[at].upperName == upper; });
 }
 
 }  // namespace veskar
