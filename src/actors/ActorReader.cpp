@@ -362,12 +362,14 @@ struct ActorReader::Parser {
     }
     std::string_view view() const { return tooLong ? std::string_view() : std::string_view(bytes, size); }
   };
-  PropertyName propertyName(const ActorToken& first) {
+  // Without `kept`, its parts are passed over and the name left empty.
+  PropertyName propertyName(const ActorToken& first, bool kept) {
     PropertyName name;
-    name.add(first.text);
+    if (kept) name.add(first.text);
     while (text.peek().is('.')) {
       text.next();
       const ActorToken part = text.next();
+      if (!kept) continue;
       name.add(".");
       name.add(part.text);
     }
@@ -485,8 +487,8 @@ struct ActorReader::Parser {
       } else if (token.isName("CONST") || token.isName("ENUM") || token.isName("VAR")) {
         skipStatement();
       } else if (token.kind == ActorTokenKind::Name) {
-        const PropertyName name = propertyName(token);
         const bool used = isUsedProperty(token);
+        const PropertyName name = propertyName(token, used);
         lineValues(token.line, used ? &values : nullptr);
         if (used) property(name.view(), values, body);
       } else if (token.is('{')) {
@@ -656,8 +658,8 @@ struct ActorReader::Parser {
       if (token.is('+') || token.is('-')) {
         readFlag(token.is('+'), statements);
       } else if (token.kind == ActorTokenKind::Name) {
-        const PropertyName name = propertyName(token);
         const bool used = isUsedProperty(token);
+        const PropertyName name = propertyName(token, used);
         values.clear();
         while (text.peek().kind != ActorTokenKind::End && !text.peek().is(';') && !text.peek().is('}')) {
           if (used) {

@@ -63,7 +63,7 @@ bool ActorText::scanOther(ActorToken& token) {
       line_ += text_[at_] == '\n';
       ++at_;
     }
-    token.text = text_.substr(first, at_ - first);
+    token.text = std::string_view(text_.data() + first, at_ - first);
     if (at_ >= text_.size()) {
       if (faultCount_ < 2) faults_[faultCount_++] = {token.line, "a string not closed"};
     } else {
@@ -74,6 +74,7 @@ bool ActorText::scanOther(ActorToken& token) {
   if (c == '.' && !(at_ + 1 < text_.size() && (kindOf(text_[at_ + 1]) & kDigit))) {
     ++at_;
     token.kind = ActorTokenKind::Punct;
+    token.punct = '.';
     return true;
   }
   scanNumber(token);

@@ -34,8 +34,9 @@ struct ActorToken {
   uint32_t line = 1;      // where it starts
   ActorTokenKind kind = ActorTokenKind::End;
   bool isFloat = false;   // a number with a fraction or an exponent
+  char punct = 0;         // a punctuation's byte, kept here to be compared without a load of the text
 
-  bool is(char punct) const { return kind == ActorTokenKind::Punct && text[0] == punct; }
+  bool is(char c) const { return kind == ActorTokenKind::Punct && punct == c; }
   // A name equal to `upper` (upper-case) in any case.
   bool isName(std::string_view upper) const;
 };
@@ -124,10 +125,10 @@ class ActorText {
     } else if ((kind & actorText::kDigit) || text_[at_] == '.' || text_[at_] == '"' || text_[at_] == '\'') {
       if (!scanOther(token)) return token;
     } else {
-      ++at_;
+      token.punct = text_[at_++];
       token.kind = ActorTokenKind::Punct;
     }
-    token.text = text_.substr(start, at_ - start);
+    token.text = std::string_view(text_.data() + start, at_ - start);  // within the text: no check to make
     return token;
   }
   // A number, a string or quoted name, or a "." alone; false when the token
