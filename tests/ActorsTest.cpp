@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "actors/ActorReader.h"
+#include "actors/ByteScan.h"
 #include "actors/ActorValues.h"
 #include "defs/BuiltinDefinitions.h"
 #include "defs/Definitions.h"
@@ -259,6 +260,45 @@ TEST(Actors, CommentsAndRegions) {
       "{ Health 5 // six\n Monster }\n#endregion\n";
   EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20000), "unknown");
   EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20001), "Seen 0 0 0 5");
+}
+
+// The runs found 16 bytes at a time end where a loop of one byte a step
+// ends them, from every start and at every distance from the text's end.
+TEST(Actors, TheTokenizersRunsEndWhereByteByByteTheyDo) {
+  const std::string alphabet = "  \t\n\r\v\fAz_9;{}\"'/#-.\x80\xff";
+  std::string text;
+  uint32_t seed = 7;
+  for (int i = 0; i < 4000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Runs of one kind of byte, of 1 to 40 bytes, so that a run crosses the 16-byte blocks.
+    const char c = alphabet[(seed >> 16) % alphabet.size()];
+    text.append(1 + (seed >> 8) % 40, c);
+  }
+  namespace scan = veskar::byteScan;
+  for (std::size_t at = 0; at < text.size(); at += 1 + at % 7) {
+    for (std::size_t size : {text.size(), std::min(text.size(), at + 17), std::min(text.size(), at + 5)}) {
+      uint32_t lines = 0, expectedLines = 0;
+      bool lineStart = false, expectedStart = false;
+      std::size_t end = at;
+      for (; end < size && scan::isBlank(text[end]); ++end) {
+        if (text[end] == '\n') ++expectedLines, expectedStart = true;
+      }
+      ASSERT_EQ(scan::pastBlanks(text.data(), at, size, lines, lineStart), end) << at;
+      EXPECT_EQ(lines, expectedLines) << at;
+      EXPECT_EQ(lineStart, expectedStart) << at;
+      end = at;
+      while (end < size && scan::isNameByte(text[end])) ++end;
+      ASSERT_EQ(scan::pastNameBytes(text.data(), at, size), end) << at;
+      lines = expectedLines = 0;
+      std::size_t lastLineEnd = 0, expectedLastLineEnd = 0;
+      for (end = at; end < size && !scan::isBlockStop(text[end]); ++end) {
+        if (text[end] == '\n') ++expectedLines, expectedLastLineEnd = end;
+      }
+      ASSERT_EQ(scan::toBlockStop(text.data(), at, size, lines, lastLineEnd), end) << at;
+      EXPECT_EQ(lines, expectedLines) << at;
+      EXPECT_EQ(lastLineEnd, expectedLastLineEnd) << at;
+    }
+  }
 }
 
 TEST(Actors, HexenClasses) {
