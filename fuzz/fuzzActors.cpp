@@ -71,7 +71,7 @@ TextLump lumpOf(const std::string& name, const std::string& text) {
   std::FILE* f = std::tmpfile();
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
   std::rewind(f);
-  return TextLump{ByteReader(f), text.size(), name, name, nullptr};
+  return TextLump{ByteReader(f), text.size(), name, name};
 }
 
 Result read(const std::vector<std::string>& parts) {

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // names the same bytes again, under the name it gives.
   for (bool hexenForm : {false, true}) {
     LevelTitles titles(hexenForm, [&](std::string_view path) {
-      return std::optional<veskar::TextLump>(veskar::TextLump{wad.part(0, size), size, std::string(path), std::string(path), nullptr});
+      return std::optional<veskar::TextLump>(veskar::TextLump{wad.part(0, size), size, std::string(path), std::string(path)});
     });
     for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Zmapinfo, InfoKind::Mapinfo, InfoKind::Language}) {
       veskar::TextLump lump{wad.part(0, size), size, "", "LUMP"};

@@ -27,7 +27,7 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 veskar::TextLump lumpOf(const std::string& name, const std::string& text) {
-  return veskar::TextLump{memoryWad(text), text.size(), veskar::upperCased(name), name, nullptr};
+  return veskar::TextLump{memoryWad(text), text.size(), veskar::upperCased(name), name};
 }
 
 struct Valued {

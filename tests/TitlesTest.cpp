@@ -27,7 +27,7 @@ std::string titleOf(const std::string& level, const std::vector<Lump>& lumps, co
                     bool hexenForm = false) {
   LevelTitles titles(hexenForm);
   for (const Lump& lump : lumps) {
-    veskar::TextLump text{memoryWad(lump.text), lump.text.size(), "#" + std::to_string(&lump - lumps.data()), "LUMP", nullptr};
+    veskar::TextLump text{memoryWad(lump.text), lump.text.size(), "#" + std::to_string(&lump - lumps.data()), "LUMP"};
     titles.read(lump.kind, text);
   }
   PatchStrings strings;

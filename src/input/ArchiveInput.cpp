@@ -155,7 +155,7 @@ EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
 std::optional<TextLump> ArchiveInput::entryText(const ZipEntry& entry) const {
   EntryData data = readData(entry);
   if (!data.error.empty()) return std::nullopt;
-  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name, std::move(data.mapped)};
+  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
 }
 
 void ArchiveInput::list(std::FILE* console) {

@@ -45,7 +45,7 @@ std::optional<InfoKind> wadInfoKind(const unsigned char* entry) {
 
 TextLump wadTextLump(const Wad& wad, std::string_view wadName, const unsigned char* entry, uint32_t index) {
   const LumpEntry lump = entryLump(entry);
-  TextLump text{wad.reader.part(lump.filePosition, lump.size), lump.size, "", std::string(entryName(entry)), nullptr};
+  TextLump text{wad.reader.part(lump.filePosition, lump.size), lump.size, "", std::string(entryName(entry))};
   text.identity = upperCased(wadName) + "#" + std::to_string(index);
   return text;
 }

@@ -22,17 +22,12 @@ std::string wholeText(TextLump& lump) {
 }
 
 LumpText::LumpText(TextLump& lump) {
-  mapped_ = lump.mapped;
-  if (!mapped_ && lump.size >= kMapFrom && lump.size <= SIZE_MAX) {
-    if (MappedBytes mapped = lump.reader.map(static_cast<std::size_t>(lump.size))) {
-      mapped_ = std::make_shared<const MappedBytes>(std::move(mapped));
-    }
-  }
+  if (lump.size >= kMapFrom && lump.size <= SIZE_MAX) mapped_ = lump.reader.map(static_cast<std::size_t>(lump.size));
   if (!mapped_) read_ = wholeText(lump);
 }
 
 TextLump sameLump(const TextLump& lump) {
-  return TextLump{lump.reader.part(0, lump.size), lump.size, lump.identity, lump.name, lump.mapped};
+  return TextLump{lump.reader.part(0, lump.size), lump.size, lump.identity, lump.name};
 }
 
 }  // namespace veskar

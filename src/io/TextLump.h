@@ -4,7 +4,6 @@
 // open the lumps that an include names.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@ struct TextLump {
   uint64_t size = 0;     // as far as the file goes
   std::string identity;  // tells it apart from every other lump of the input
   std::string name;      // as messages name it: a PK3 entry's full name, or the lump's name
-  std::shared_ptr<const MappedBytes> mapped;  // its bytes, when they are mapped already
 };
 
 // Opens the lump that an include's PATH names; none when it names nothing.
@@ -33,10 +31,10 @@ std::string wholeText(TextLump& lump);
 class LumpText {
  public:
   explicit LumpText(TextLump& lump);
-  std::string_view view() const { return mapped_ ? mapped_->view() : std::string_view(read_); }
+  std::string_view view() const { return mapped_ ? mapped_.view() : std::string_view(read_); }
 
  private:
-  std::shared_ptr<const MappedBytes> mapped_;
+  MappedBytes mapped_;
   std::string read_;
 };
 

@@ -172,14 +172,10 @@ EntryData storedData(ByteReader data, const ZipEntry& entry) {
   }
   uint32_t crc = 0;
   // A large entry is checked where the system maps it, with no copy.
-  if (entry.size >= kMapFrom && entry.size <= SIZE_MAX) {
-    if (MappedBytes mapped = data.map(static_cast<std::size_t>(entry.size))) {
-      result.mapped = std::make_shared<const MappedBytes>(std::move(mapped));
-    }
-  }
-  if (result.mapped) {
-    const std::string_view bytes = result.mapped->view();
-    crc = updateCrc32(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  const MappedBytes mapped =
+      entry.size >= kMapFrom && entry.size <= SIZE_MAX ? data.map(static_cast<std::size_t>(entry.size)) : MappedBytes();
+  if (mapped) {
+    crc = updateCrc32(0, reinterpret_cast<const unsigned char*>(mapped.view().data()), mapped.view().size());
     data.skip(entry.size);
   } else {
     std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 16]);
@@ -193,7 +189,6 @@ EntryData storedData(ByteReader data, const ZipEntry& entry) {
     data.seek(0);
     result.reader = std::move(data);
   }
-  if (!result.error.empty()) result.mapped.reset();
   return result;
 }
 

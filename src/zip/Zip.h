@@ -7,11 +7,9 @@
 // has every size. Nothing here prints; reasons are a few words each.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "io/ByteReader.h"
-#include "io/MappedBytes.h"
 
 namespace veskar {
 
@@ -59,9 +57,6 @@ class ZipEntries {
 struct EntryData {
   ByteReader reader;
   std::string error;
-  // A large stored entry's bytes, mapped when its sum was checked: a text
-  // read from them needs no mapping of its own.
-  std::shared_ptr<const MappedBytes> mapped;
 };
 // `announce` is told of a deflated entry of more than 64 MiB before it is
 // inflated, so that a run that takes a while can say why.
