@@ -1,7 +1,9 @@
 // Arbitrary bytes as a mod's actor definitions: the input, cut at its zero
 // bytes, is a ZSCRIPT lump, a DECORATE lump, a MAPINFO lump and a file that
-// any other include names. No crash or hang, memory bounded, and the same
-// text with its comments blanked out gives the same classes and values.
+// any other include names. No crash or hang, memory bounded, the same text
+// with its comments blanked out gives the same classes and values, and the
+// DECORATE lump read in pieces gives what it gives read whole, console
+// lines and their order too.
 #include <map>
 #include <optional>
 #include <set>
@@ -65,6 +67,7 @@ struct Result {
   std::vector<std::string> classes;  // each class and its statements, written out
   std::map<int32_t, std::string> numbers;
   std::vector<std::string> definitions;
+  std::vector<std::string> orders;  // each class's and console line's order, and the lines
 };
 
 TextLump lumpOf(const std::string& name, const std::string& text) {
@@ -74,7 +77,7 @@ TextLump lumpOf(const std::string& name, const std::string& text) {
   return TextLump{ByteReader(f), text.size(), name, name};
 }
 
-Result read(const std::vector<std::string>& parts) {
+Result read(const std::vector<std::string>& parts, ActorReader::Split split = {}) {
   static const DefinitionTable shipped = [] {
     DefinitionTable t;
     readDefinitions(builtinDefinitions(MapFormat::Doom), t);
@@ -90,6 +93,7 @@ Result read(const std::vector<std::string>& parts) {
         return lumpOf(names[3], parts[3]);
       },
       MapFormat::Doom);
+  reader.splitDecorate(split);
   TextLump zscript = lumpOf(names[0], parts[0]), decorate = lumpOf(names[1], parts[1]),
            mapinfo = lumpOf(names[2], parts[2]);
   reader.readZscript(zscript);
@@ -107,6 +111,10 @@ Result read(const std::vector<std::string>& parts) {
               std::to_string(s.weight) + "," + std::string(mod.text(s.upperClass));
     }
     result.classes.push_back(text);
+    result.orders.push_back(std::to_string(c.order) + mod.lumps[c.lump]);
+  }
+  for (const ActorMessage& m : mod.messages) {
+    result.orders.push_back(std::to_string(m.order) + m.place.lump + ":" + std::to_string(m.place.line) + m.reason);
   }
   for (const auto& [number, entry] : mod.doomEdNums) {
     result.numbers[number] = std::to_string(entry.kind) + entry.name + "@" + std::to_string(entry.place.line);
@@ -139,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& text : parts) blank.push_back(blanked(text));
   const Result blanks = read(blank);
   if (plain.classes != blanks.classes || plain.numbers != blanks.numbers || plain.definitions != blanks.definitions) {
+    __builtin_trap();
+  }
+  const Result pieces = read(parts, {1, 2 + static_cast<unsigned>(size % 5)});
+  if (plain.classes != pieces.classes || plain.numbers != pieces.numbers || plain.definitions != pieces.definitions ||
+      plain.orders != pieces.orders) {
     __builtin_trap();
   }
   return 0;

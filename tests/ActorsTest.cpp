@@ -301,6 +301,81 @@ TEST(Actors, TheTokenizersRunsEndWhereByteByByteTheyDo) {
   }
 }
 
+// A mod's definitions as text: every class with its fields and
+// statements, every console line, in order.
+std::string described(const veskar::ModDefinitions& mod) {
+  std::string out;
+  for (const veskar::ModClass& c : mod.classes) {
+    out += std::string(mod.text(c.name)) + "|" + std::string(mod.text(c.upper)) + "|" +
+           std::string(mod.text(c.upperParent)) + "|" + std::string(mod.text(c.upperReplaces)) + "|" +
+           std::to_string(c.editorNumber) + "|" + mod.lumps[c.lump] + ":" + std::to_string(c.line) + "|" +
+           std::to_string(c.order) + "|";
+    for (uint32_t i = 0; i < c.statementCount; ++i) {
+      const veskar::ClassStatement& st = mod.statements[c.firstStatement + i];
+      out += std::to_string(static_cast<int>(st.what)) + "," + std::to_string(st.value) + "," +
+             std::to_string(st.weight) + "," + std::string(mod.text(st.upperClass)) + ";";
+    }
+    out += "\n";
+  }
+  for (const veskar::ActorMessage& m : mod.messages) {
+    out += std::to_string(m.order) + " " + m.place.lump + ":" + std::to_string(m.place.line) + " " + m.reason + "\n";
+  }
+  return out;
+}
+
+// A large DECORATE text read in pieces gives what it gives read whole,
+// whatever it holds where the pieces would start: blocks, comments and
+// strings that run across them, constants, includes, headers split over
+// lines, names defined twice.
+TEST(Actors, ATextReadInPiecesGivesWhatItGivesReadWhole) {
+  auto actors = [](int from, int count) {
+    std::string text;
+    for (int i = from; i < from + count; ++i) {
+      const std::string n = std::to_string(i);
+      text += "actor A" + n + " : " + (i % 3 ? "ZombieMan" : "A" + std::to_string(std::max(0, i - 3))) +
+              (i % 5 == 0 ? " replaces DoomImp" : "") + " " + std::to_string(20000 + i) +
+              "\n{\n  Health " + n + "\n  Speed 8\n  +FLOORCLIP\n  DropItem \"Clip\" 128 2\n"
+              "  States\n  {\n  Spawn:\n    POSS AB 10 A_Look // }\n    Loop\n  }\n}\n";
+    }
+    return text;
+  };
+  const std::string inside = "actor Inside : Actor\n{\n States\n {\n" + actors(900, 40) + " }\n}\n";
+  const std::string texts[] = {
+      actors(0, 200),
+      actors(0, 60) + inside + actors(100, 60),                        // a block across the pieces
+      actors(0, 60) + "/* a comment\n" + actors(100, 60) + "*/\n" + actors(200, 60),
+      actors(0, 60) + "actor Long : \"open\n" + actors(100, 60) + "\"\n" + actors(200, 60),
+      "const int HP = 7;\n" + actors(0, 80) + "actor UsesHp : Actor 21000\n{\n  Health HP\n}\n" + actors(100, 80),
+      actors(0, 80) + "enum { E1 = 3 };\nactor E : Actor\n{\n  Health E1 * 2\n}\n" + actors(100, 80),
+      actors(0, 80) + "#include \"more.txt\"\n" + actors(100, 80),
+      actors(0, 60) + "actor Head\nactor Body : Actor {}\n" + actors(100, 60),  // a header over two lines
+      actors(0, 90) + actors(0, 90),                                       // every class defined again
+      actors(0, 60) + "actor ZombieMan : Actor {}\n" + actors(100, 60),     // a stock name
+      actors(0, 100) + "actor Open : Actor\n{\n  Health 1\n",            // a brace not closed at the end
+      actors(0, 100) + "actor Last : Actor { Health 2 }\n/* not closed",
+  };
+  const Files files = {{"more.txt", "actor More : Actor 21001\n{\n  Health 4\n}\n"}};
+  auto read = [&](const std::string& text, veskar::ActorReader::Split split) {
+    veskar::ActorReader reader(
+        [&](std::string_view path) -> std::optional<veskar::TextLump> {
+          const auto it = files.find(std::string(path));
+          if (it == files.end()) return std::nullopt;
+          return lumpOf(it->first, it->second);
+        },
+        MapFormat::Doom);
+    reader.splitDecorate(split);
+    veskar::TextLump lump = lumpOf("DECORATE", text);
+    reader.readDecorate(lump);
+    return described(reader.finish());
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = read(text, {std::size_t{1} << 40, 0});
+    for (unsigned pieces : {2u, 3u, 7u}) {
+      EXPECT_EQ(read(text, {1, pieces}), whole) << pieces << " pieces of\n" << text.substr(0, 200);
+    }
+  }
+}
+
 TEST(Actors, HexenClasses) {
   const Valued v = valued({{"DECORATE", "actor Wolf : Ettin replaces Ettin { Health 200 }"}}, MapFormat::Hexen);
   EXPECT_EQ(shown(v, 10030), "Wolf 0 0 0 200");

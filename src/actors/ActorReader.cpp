@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "io/Ascii.h"
@@ -44,8 +46,10 @@ std::optional<int64_t> integerLiteral(const ActorToken& token) {
 // zero, a value out of 64 bits).
 class Expression {
  public:
-  Expression(const std::vector<ActorToken>& tokens, const std::unordered_map<std::string, int64_t>& constants)
-      : tokens_(tokens), constants_(constants) {}
+  // `asked` is set when a name is looked up among the constants.
+  Expression(const std::vector<ActorToken>& tokens, const std::unordered_map<std::string, int64_t>& constants,
+             bool& asked)
+      : tokens_(tokens), constants_(constants), asked_(asked) {}
 
   // The whole token list as one expression.
   std::optional<int64_t> whole() {
@@ -114,6 +118,7 @@ class Expression {
     }
     if (token.kind == ActorTokenKind::Number) return integerLiteral(token);
     if (token.kind == ActorTokenKind::Name) {
+      asked_ = true;
       const auto it = constants_.find(upperCased(token.text));
       if (it != constants_.end()) return it->second;
     }
@@ -121,6 +126,7 @@ class Expression {
   }
   const std::vector<ActorToken>& tokens_;
   const std::unordered_map<std::string, int64_t>& constants_;
+  bool& asked_;
   std::size_t at_ = 0;
 };
 
@@ -243,6 +249,10 @@ struct ActorReader::Parser {
     }
   }
 
+  Expression expression(const std::vector<ActorToken>& tokens) {
+    return Expression(tokens, reader.constants_, reader.askedConstants_);
+  }
+
   // const [int] NAME = VALUE;
   void readConstant() {
     std::vector<ActorToken> value;
@@ -256,7 +266,7 @@ struct ActorReader::Parser {
       }
     }
     if (name.empty()) return;
-    if (std::optional<int64_t> v = Expression(value, reader.constants_).whole()) reader.constants_[name] = *v;
+    if (std::optional<int64_t> v = expression(value).whole()) reader.constants_[name] = *v;
   }
   // enum { A, B = 5, C };
   void readEnum() {
@@ -276,7 +286,7 @@ struct ActorReader::Parser {
         while (text.peek().kind != ActorTokenKind::End && !text.peek().is(',') && !text.peek().is('}')) {
           value.push_back(text.next());
         }
-        if (std::optional<int64_t> v = Expression(value, reader.constants_).whole()) next = *v;
+        if (std::optional<int64_t> v = expression(value).whole()) next = *v;
       }
       reader.constants_[name] = next;
       if (next < std::numeric_limits<int64_t>::max()) ++next;
@@ -310,7 +320,7 @@ struct ActorReader::Parser {
     };
     for (const auto& [property, what] : kNumbers) {
       if (name != property) continue;
-      if (std::optional<int32_t> v = asInt32(Expression(values, reader.constants_).whole())) {
+      if (std::optional<int32_t> v = asInt32(expression(values).whole())) {
         statements.emplace_back(what, *v);
       }
       return;
@@ -337,7 +347,7 @@ struct ActorReader::Parser {
     if (!item) return;
     ClassStatement drop(Statement::DropItem, 255, 1, pooled(*item));
     std::size_t at = 1;
-    Expression numbers(values, reader.constants_);
+    Expression numbers = expression(values);
     for (int32_t* field : {&drop.value, &drop.weight}) {
       if (at < values.size() && values[at].is(',')) ++at;
       if (at >= values.size()) break;
@@ -403,10 +413,29 @@ struct ActorReader::Parser {
 
   // ---- DECORATE ----
 
-  void readDecorate(int depth) {
-    for (ActorToken token = text.next(); token.kind != ActorTokenKind::End; token = text.next()) {
+  // The top level of a DECORATE text; with `stopAt`, up to the first token
+  // from there on, whose place and line it leaves in `stopped`.
+  struct Stop {
+    std::size_t at = std::string_view::npos;
+    uint32_t line = 0;
+  };
+  void readDecorate(int depth, std::size_t stopAt = std::string_view::npos, Stop* stopped = nullptr) {
+    for (;;) {
+      if (stopAt != std::string_view::npos) {
+        const ActorToken& next = text.peek();
+        if (next.kind != ActorTokenKind::End && text.offsetOf(next) >= stopAt) {
+          *stopped = {text.offsetOf(next), next.line};
+          break;
+        }
+      }
+      const ActorToken token = text.next();
+      if (token.kind == ActorTokenKind::End) break;
       takeFaults();
       if (token.is('#') && text.peek().isName("INCLUDE")) {
+        if (reader.speculative_) {  // a piece read ahead reads no other file: it is read again in order
+          reader.gaveUp_ = true;
+          return;
+        }
         text.next();
         const ActorToken path = text.next();
         if (path.kind == ActorTokenKind::String) includeDecorate(unescaped(path.text), token.line, depth);
@@ -751,9 +780,164 @@ ActorReader::ActorReader(IncludeOpener includes, MapFormat format)
 ActorReader::~ActorReader() = default;
 
 void ActorReader::readDecorate(TextLump& lump) {
-  const LumpText content(lump);
-  Parser parser(*this, content.view(), false, lump.name, {lump.identity});
+  std::optional<LumpText> content(std::in_place, lump);
+  if (readInPieces(content, lump)) return;
+  Parser parser(*this, content->view(), false, lump.name, {lump.identity});
   parser.readDecorate(0);
+}
+
+namespace {
+
+// Where the pieces of a DECORATE text start: at a line that starts with
+// "actor", the first after each equal share of the text; fewer when there
+// is none.
+std::vector<std::size_t> pieceStarts(std::string_view text, unsigned pieces) {
+  std::vector<std::size_t> starts{0};
+  for (unsigned k = 1; k < pieces; ++k) {
+    for (std::size_t at = std::max(starts.back() + 1, text.size() / pieces * k);;) {
+      at = text.find('\n', at);
+      if (at == std::string_view::npos) return starts;
+      ++at;
+      if (equalsUpperCased(text.substr(at, 5), "ACTOR") && at + 5 < text.size() &&
+          (text[at + 5] == ' ' || text[at + 5] == '\t')) {
+        starts.push_back(at);
+        break;
+      }
+    }
+  }
+  return starts;
+}
+
+}  // namespace
+
+// The pieces after the first are each read by a reader of its own, from a
+// line that starts with "actor", as if the text began there; the first by
+// this one. Each stops at the first token from the next piece's start on.
+// What they read is taken, in order, only when reading the whole would
+// have read the same: each piece stopped at a token at the next one's
+// start (so no block, comment or string runs across it), none after the
+// first met an include, and none after the first looked up a constant
+// while an earlier piece or lump had defined any. Else this reader is set
+// back as it was and the text read whole.
+bool ActorReader::readInPieces(std::optional<LumpText>& content, const TextLump& lump) {
+  const std::string_view text = content->view();
+  if (speculative_ || text.size() < split_.fromBytes || text.size() < 2) return false;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned wanted = split_.pieces != 0 ? split_.pieces : std::min(cores, 4u);
+  const std::vector<std::size_t> starts = pieceStarts(text, std::max(1u, wanted));
+  if (starts.size() < 2) return false;
+  const std::size_t count = starts.size();
+  auto endOf = [&](std::size_t k) { return k + 1 < count ? starts[k + 1] : std::string_view::npos; };
+
+  std::vector<std::unique_ptr<ActorReader>> pieces;
+  std::vector<Parser::Stop> stops(count);
+  std::vector<char> failed(count, 0);  // a piece that ran out of memory
+  for (std::size_t k = 1; k < count; ++k) {
+    pieces.push_back(std::make_unique<ActorReader>(IncludeOpener(), format_));
+    pieces.back()->speculative_ = true;
+  }
+  auto readPiece = [&](std::size_t k) {
+    try {
+      ActorReader& reader = *pieces[k - 1];
+      Parser parser(reader, text, false, lump.name, {lump.identity});
+      parser.text.startAt(starts[k]);
+      parser.readDecorate(0, endOf(k), &stops[k]);
+    } catch (...) {  // memory: the text is read whole instead, where a failure is the run's
+      failed[k] = 1;
+    }
+  };
+  // Set back to this when the pieces cannot be taken.
+  const std::size_t names = out_.names.size(), lumps = out_.lumps.size(), classes = out_.classes.size(),
+                    statements = out_.statements.size(), messages = out_.messages.size();
+  const uint64_t order = order_;
+  const int includesRead = includesRead_;
+  const bool asked = askedConstants_;
+  const std::unordered_map<std::string, int64_t> constants = constants_;
+
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  struct Joined {  // however this thread leaves, the pieces' threads end first
+    std::vector<std::thread>& threads;
+    ~Joined() {
+      for (std::thread& thread : threads) {
+        if (thread.joinable()) thread.join();
+      }
+    }
+  } joined{threads};
+  try {
+    for (std::size_t k = 1; k < count; ++k) threads.emplace_back(readPiece, k);
+  } catch (const std::system_error&) {
+    for (std::size_t k = threads.size() + 1; k < count; ++k) readPiece(k);  // no more threads: read here
+  }
+  {
+    Parser parser(*this, text, false, lump.name, {lump.identity});
+    parser.readDecorate(0, endOf(0), &stops[0]);
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  bool taken = std::find(failed.begin(), failed.end(), 1) == failed.end();
+  bool anyConstants = !constants_.empty();
+  for (std::size_t k = 0; k < count && taken; ++k) {
+    if (k + 1 < count && stops[k].at != starts[k + 1]) taken = false;
+    if (k == 0) continue;
+    const ActorReader& piece = *pieces[k - 1];
+    if (piece.gaveUp_ || (piece.askedConstants_ && anyConstants)) taken = false;
+    anyConstants = anyConstants || !piece.constants_.empty();
+  }
+  if (!taken) {
+    out_.names.resize(names);
+    out_.lumps.resize(lumps);
+    out_.classes.resize(classes);
+    out_.statements.resize(statements, ClassStatement(Statement::Health));
+    out_.messages.resize(messages);
+    order_ = order;
+    includesRead_ = includesRead;
+    askedConstants_ = asked;
+    constants_ = constants;
+    return false;
+  }
+  content.reset();  // the text goes before the pools are copied: the peak stays the text and the pools
+  uint32_t lineOffset = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    lineOffset += stops[k - 1].line - 1;
+    append(*pieces[k - 1], lineOffset);
+    pieces[k - 1].reset();  // its pools go as soon as they are copied
+  }
+  return true;
+}
+
+// A piece's classes, statements and lines after this reader's, its names,
+// orders and lines moved on by this reader's.
+void ActorReader::append(ActorReader& piece, uint32_t lineOffset) {
+  const auto nameBase = static_cast<uint32_t>(out_.names.size());
+  const auto statementBase = static_cast<uint32_t>(out_.statements.size());
+  const auto lumpBase = static_cast<uint32_t>(out_.lumps.size());
+  auto moved = [&](NameRef ref) { return NameRef{ref.at + nameBase, ref.size}; };
+  out_.names += piece.out_.names;
+  for (ClassStatement statement : piece.out_.statements) {
+    statement.upperClass = moved(statement.upperClass);
+    out_.statements.push_back(statement);
+  }
+  out_.lumps.insert(out_.lumps.end(), piece.out_.lumps.begin(), piece.out_.lumps.end());
+  for (ModClass defined : piece.out_.classes) {
+    defined.name = moved(defined.name);
+    defined.upper = moved(defined.upper);
+    defined.upperParent = moved(defined.upperParent);
+    defined.upperReplaces = moved(defined.upperReplaces);
+    defined.firstStatement += statementBase;
+    defined.lump += lumpBase;
+    defined.line += lineOffset;
+    defined.order += order_;
+    out_.classes.push_back(defined);
+  }
+  for (ActorMessage message : piece.out_.messages) {
+    message.order += order_;
+    message.place.line += lineOffset;
+    out_.messages.push_back(std::move(message));
+  }
+  order_ += piece.order_;
+  for (const auto& [name, value] : piece.constants_) constants_[name] = value;
+  askedConstants_ = askedConstants_ || piece.askedConstants_;
 }
 
 // A ZSCRIPT lump, then the files it includes, each once, in the order of

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +63,8 @@ class ActorReader {
   ~ActorReader();
 
   void readZscript(TextLump& lump);
+  // A large DECORATE text is read in pieces at once, one a processor core
+  // (see splitDecorate); what it gives is what reading it whole gives.
   void readDecorate(TextLump& lump);
   void readMapinfo(TextLump& lump, bool zmapinfo);
   // Every class in the order read, the extensions applied; the DoomEdNums
@@ -70,7 +73,17 @@ class ActorReader {
 
   struct Parser;
 
+  // From how many bytes a DECORATE text is read in pieces, and into how
+  // many at most (0: as many as the machine has cores, up to 4).
+  struct Split {
+    std::size_t fromBytes = std::size_t{4} << 20;
+    unsigned pieces = 0;
+  };
+  void splitDecorate(Split split) { split_ = split; }
+
  private:
+  bool readInPieces(std::optional<LumpText>& content, const TextLump& lump);
+  void append(ActorReader& piece, uint32_t lineOffset);
   IncludeOpener includes_;
   MapFormat format_;
   bool hexenMapinfo_;
@@ -82,6 +95,10 @@ class ActorReader {
   bool zmapinfoBlock_ = false, mapinfoBlock_ = false;  // a DoomEdNums block seen
   uint64_t order_ = 0;
   int includesRead_ = 0;  // DECORATE's and MAPINFO's, which read a file where each include stands
+  Split split_;
+  bool speculative_ = false;    // a piece read ahead of its turn, which gives up at an include
+  bool gaveUp_ = false;
+  bool askedConstants_ = false;  // a name was looked up among the constants
 };
 
 }  // namespace veskar

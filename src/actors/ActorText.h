@@ -77,6 +77,13 @@ class ActorText {
   ActorText(std::string_view text, bool semicolonComments = false)
       : text_(text), semicolonComments_(semicolonComments) {}
 
+  // Reads on from `at`, which starts a line (the line counted as 1).
+  void startAt(std::size_t at) { at_ = at; }
+  // Where a token starts in the text (a string's first byte after its quote); the text's size for the end.
+  std::size_t offsetOf(const ActorToken& token) const {
+    return token.kind == ActorTokenKind::End ? text_.size() : static_cast<std::size_t>(token.text.data() - text_.data());
+  }
+
   VESKAR_INLINE ActorToken next() {
     if (peeked_) {
       peeked_ = false;
