@@ -900,32 +900,31 @@ bool ActorReader::readInPieces(std::optional<LumpText>& content, const TextLump&
   uint32_t lineOffset = 0;
   for (std::size_t k = 1; k < count; ++k) {
     lineOffset += stops[k - 1].line - 1;
-    append(*pieces[k - 1], lineOffset);
+    append(*pieces[k - 1], static_cast<uint32_t>(lumps), lineOffset);
     pieces[k - 1].reset();  // its pools go as soon as they are copied
   }
   return true;
 }
 
-// A piece's classes, statements and lines after this reader's, its names,
-// orders and lines moved on by this reader's.
-void ActorReader::append(ActorReader& piece, uint32_t lineOffset) {
+// A piece's classes, statements and console lines after this reader's: its
+// names, statements, orders and lines moved on by this reader's, its one
+// lump this reader's `lump`.
+void ActorReader::append(ActorReader& piece, uint32_t lump, uint32_t lineOffset) {
   const auto nameBase = static_cast<uint32_t>(out_.names.size());
   const auto statementBase = static_cast<uint32_t>(out_.statements.size());
-  const auto lumpBase = static_cast<uint32_t>(out_.lumps.size());
   auto moved = [&](NameRef ref) { return NameRef{ref.at + nameBase, ref.size}; };
   out_.names += piece.out_.names;
   for (ClassStatement statement : piece.out_.statements) {
     statement.upperClass = moved(statement.upperClass);
     out_.statements.push_back(statement);
   }
-  out_.lumps.insert(out_.lumps.end(), piece.out_.lumps.begin(), piece.out_.lumps.end());
   for (ModClass defined : piece.out_.classes) {
     defined.name = moved(defined.name);
     defined.upper = moved(defined.upper);
     defined.upperParent = moved(defined.upperParent);
     defined.upperReplaces = moved(defined.upperReplaces);
     defined.firstStatement += statementBase;
-    defined.lump += lumpBase;
+    defined.lump = lump;
     defined.line += lineOffset;
     defined.order += order_;
     out_.classes.push_back(defined);
@@ -937,7 +936,6 @@ void ActorReader::append(ActorReader& piece, uint32_t lineOffset) {
   }
   order_ += piece.order_;
   for (const auto& [name, value] : piece.constants_) constants_[name] = value;
-  askedConstants_ = askedConstants_ || piece.askedConstants_;
 }
 
 // A ZSCRIPT lump, then the files it includes, each once, in the order of

@@ -83,7 +83,7 @@ class ActorReader {
 
  private:
   bool readInPieces(std::optional<LumpText>& content, const TextLump& lump);
-  void append(ActorReader& piece, uint32_t lineOffset);
+  void append(ActorReader& piece, uint32_t lump, uint32_t lineOffset);
   IncludeOpener includes_;
   MapFormat format_;
   bool hexenMapinfo_;
