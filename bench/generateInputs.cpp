@@ -19,8 +19,10 @@
 //                          write it (editorTextmap)
 //   udmf-1000000.pk3       udmf-1000000.wad as maps/MAP01.wad in a PK3, deflated,
 //                          and udmf-1000000.deflate, that entry's deflate stream
-//   actors-100000.pk3      a mod's DECORATE of 100,000 actors with states (17 MB,
-//                          stored) and a level placing 4,000 of their numbers
+//   actors-100000.pk3      a mod's DECORATE of 100,000 actors with states and obituaries (30 MB,
+//                          stored) and a level placing 4,000 of their numbers;
+//   actors-100000-deflated.pk3  the same with the DECORATE deflated, and
+//                          actors-100000.deflate, that entry's deflate stream
 //   big.wad, big.pk3       a 1,000-thing level with a lump of 1 GiB of filler
 //                          after it, as a WAD and as maps/MAP01.wad deflated in
 //                          a PK3: the memory of an entry of any size
@@ -129,16 +131,20 @@ std::string decorateText(int count) {
   static const char* const kParents[] = {"ZombieMan", "DoomImp", "Demon",  "Cyberdemon", "Clip",
                                          "Shell",     "RocketAmmo", "Stimpack", "Shotgun", "RandomSpawner"};
   std::string text;
-  text.reserve(static_cast<std::size_t>(count) * 190);
+  text.reserve(static_cast<std::size_t>(count) * 400);
   for (int i = 0; i < count; ++i) {
     const std::string parent = i >= 50 && i % 7 == 0 ? "Mon" + std::to_string(i - 7) : kParents[i % 10];
     text += "actor Mon" + std::to_string(i) + " : " + parent;
     if (i % 11 == 0 && i > 0) text += " replaces Mon" + std::to_string(i - 1);
     if (i % 3 == 0) text += " " + std::to_string(20000 + i % 12000);
-    text += "\n{\n  Health " + std::to_string(10 + i % 500) + "\n  Speed 8\n  +FLOORCLIP\n";
+    text += "\n{\n  Health " + std::to_string(10 + i % 500) + "\n  Speed 8\n  Radius 20\n  Height 56\n"
+            "  +FLOORCLIP\n  Obituary \"%o was shot by a monster of the pack.\"\n"
+            "  HitObituary \"%o was mauled by a monster of the pack.\"\n";
     if (parent == "RandomSpawner") text += "  DropItem \"ZombieMan\" 255 2\n  DropItem \"DoomImp\"\n";
     text += "  States\n  {\n  Spawn:\n    POSS AB 10 A_Look\n    Loop\n  See:\n    POSS AABBCCDD 4 A_Chase\n"
-            "    Loop\n  }\n}\n";
+            "    Loop\n  Missile:\n    POSS E 10 A_FaceTarget\n    POSS F 8 A_PosAttack\n    Goto See\n"
+            "  Death:\n    POSS H 5\n    POSS I 5 A_Scream\n    POSS J 5 A_NoBlocking\n    POSS K -1\n    Stop\n"
+            "  }\n}\n";
   }
   return text;
 }
@@ -173,16 +179,20 @@ int main(int argc, char** argv) {
     write(out / "udmf-1000000.deflate", deflateRaw(udmf));
   }
   {
-    // A mod of 100,000 actors (about 17 MB of DECORATE, stored), and a level
-    // that places 4,000 of their numbers.
+    // A mod of 100,000 actors (about 30 MB of DECORATE), stored and
+    // deflated, and a level that places 4,000 of their numbers; the
+    // deflated entry's stream, which zlib's inflate is timed on.
     std::string things;
     for (int i = 0; i < 12000; i += 3) things += doomThing(0, 0, 0, static_cast<int16_t>(20000 + i), 7);
+    const std::string level = WadBuilder().lump("MAP01").lump("THINGS", things).build();
+    const std::string decorate = decorateText(100000);
     ZipEntryOptions stored;
     stored.deflated = false;
-    write(out / "actors-100000.pk3", ZipBuilder()
-                                         .entry("decorate.txt", decorateText(100000), stored)
-                                         .entry("maps/MAP01.wad", WadBuilder().lump("MAP01").lump("THINGS", things).build())
-                                         .build());
+    write(out / "actors-100000.pk3",
+          ZipBuilder().entry("decorate.txt", decorate, stored).entry("maps/MAP01.wad", level).build());
+    write(out / "actors-100000-deflated.pk3",
+          ZipBuilder().entry("decorate.txt", decorate).entry("maps/MAP01.wad", level).build());
+    write(out / "actors-100000.deflate", deflateRaw(decorate));
   }
   {
     // Filler that compresses well but is no run of one byte.

@@ -1,16 +1,14 @@
 // Arbitrary bytes as a mod's actor definitions: the input, cut at its zero
 // bytes, is a ZSCRIPT lump, a DECORATE lump, a MAPINFO lump and a file that
-// any other include names. No crash or hang, memory bounded, the same text
-// with its comments blanked out gives the same classes and values, and the
-// DECORATE lump read in pieces gives what it gives read whole, console
-// lines and their order too.
+// any other include names. No crash or hang, memory bounded, and the same
+// text with its comments blanked out gives the same classes and values.
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "actors/ActorReader.h"
+#include "actors/ModReaders.h"
 #include "actors/ActorValues.h"
 #include "defs/BuiltinDefinitions.h"
 #include "io/Ascii.h"
@@ -37,12 +35,17 @@ std::string blanked(const std::string& text) {
       ++i;
     } else if (c == '#' && lineStart && (lineStarts(text, i, "#REGION") || lineStarts(text, i, "#ENDREGION"))) {
       while (i < text.size() && text[i] != '\n') ++i;
-    } else if (c == '"' || c == '\'') {
+    } else if (c == '"') {
       lineStart = false;
       for (++i; i < text.size() && text[i] != c; ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) ++i;
       }
       ++i;
+    } else if (c == '\'') {  // a quoted name: to the next quote on its line
+      lineStart = false;
+      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i) {
+      }
+      if (i < text.size() && text[i] == c) ++i;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       for (; i < text.size() && text[i] != '\n'; ++i) out[i] = ' ';
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -67,24 +70,19 @@ struct Result {
   std::vector<std::string> classes;  // each class and its statements, written out
   std::map<int32_t, std::string> numbers;
   std::vector<std::string> definitions;
-  std::vector<std::string> orders;  // each class's and console line's order, and the lines
 };
 
-TextLump lumpOf(const std::string& name, const std::string& text) {
-  std::FILE* f = std::tmpfile();
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  return TextLump{ByteReader(f), text.size(), name, name};
-}
+TextLump lumpOf(const std::string& name, const std::string& text) { return TextLump{name, name, memoryText(text)}; }
 
-Result read(const std::vector<std::string>& parts, ActorReader::Split split = {}) {
+Result read(const std::vector<std::string>& parts) {
   static const DefinitionTable shipped = [] {
     DefinitionTable t;
     readDefinitions(builtinDefinitions(MapFormat::Doom), t);
     return t;
   }();
   const char* names[] = {"ZSCRIPT", "DECORATE", "MAPINFO", "inc"};
-  ActorReader reader(
+  TextLog log;
+  IncludeWalker includes(
       [&](std::string_view path) -> std::optional<TextLump> {
         for (int i = 0; i < 4; ++i) {
           if (equalsUpperCased(path, upperCased(names[i]))) return lumpOf(names[i], parts[static_cast<std::size_t>(i)]);
@@ -92,14 +90,13 @@ Result read(const std::vector<std::string>& parts, ActorReader::Split split = {}
         if (path.empty() || path.size() % 3 == 0) return std::nullopt;
         return lumpOf(names[3], parts[3]);
       },
-      MapFormat::Doom);
-  reader.splitDecorate(split);
-  TextLump zscript = lumpOf(names[0], parts[0]), decorate = lumpOf(names[1], parts[1]),
-           mapinfo = lumpOf(names[2], parts[2]);
-  reader.readZscript(zscript);
-  reader.readDecorate(decorate);
-  reader.readMapinfo(mapinfo, parts[2].size() % 2 == 0);
-  const ModDefinitions mod = reader.finish();
+      log);
+  ModBuilder builder(MapFormat::Doom, log);
+  readZscript(lumpOf(names[0], parts[0]), builder, includes);
+  readDecorate(lumpOf(names[1], parts[1]), builder, includes);
+  MapinfoRead mapinfo;
+  readMapinfo(lumpOf(names[2], parts[2]), parts[2].size() % 2 == 0, false, includes, log, mapinfo);
+  const ModDefinitions mod = builder.finish(mapinfo.inUse());
   Result result;
   for (const ModClass& c : mod.classes) {
     std::string text = std::string(mod.text(c.name)) + ":" + std::string(mod.text(c.upperParent)) + ">" +
@@ -111,10 +108,6 @@ Result read(const std::vector<std::string>& parts, ActorReader::Split split = {}
               std::to_string(s.weight) + "," + std::string(mod.text(s.upperClass));
     }
     result.classes.push_back(text);
-    result.orders.push_back(std::to_string(c.order) + mod.lumps[c.lump]);
-  }
-  for (const ActorMessage& m : mod.messages) {
-    result.orders.push_back(std::to_string(m.order) + m.place.lump + ":" + std::to_string(m.place.line) + m.reason);
   }
   for (const auto& [number, entry] : mod.doomEdNums) {
     result.numbers[number] = std::to_string(entry.kind) + entry.name + "@" + std::to_string(entry.place.line);
@@ -147,11 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& text : parts) blank.push_back(blanked(text));
   const Result blanks = read(blank);
   if (plain.classes != blanks.classes || plain.numbers != blanks.numbers || plain.definitions != blanks.definitions) {
-    __builtin_trap();
-  }
-  const Result pieces = read(parts, {1, 2 + static_cast<unsigned>(size % 5)});
-  if (plain.classes != pieces.classes || plain.numbers != pieces.numbers || plain.definitions != pieces.definitions ||
-      plain.orders != pieces.orders) {
     __builtin_trap();
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "io/ByteReader.h"
 #include "things/Things.h"
 #include "udmf/ThingReader.h"
+#include "mapinfo/Mapinfo.h"
 #include "titles/Titles.h"
 #include "wad/Wad.h"
 
@@ -59,14 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // The bytes as each kind of title lump, in both forms; every include
   // names the same bytes again, under the name it gives.
+  const std::string text(reinterpret_cast<const char*>(data), size);
   for (bool hexenForm : {false, true}) {
-    LevelTitles titles(hexenForm, [&](std::string_view path) {
-      return std::optional<veskar::TextLump>(veskar::TextLump{wad.part(0, size), size, std::string(path), std::string(path)});
-    });
-    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Zmapinfo, InfoKind::Mapinfo, InfoKind::Language}) {
-      veskar::TextLump lump{wad.part(0, size), size, "", "LUMP"};
-      titles.read(kind, lump);
+    veskar::TextLog log;
+    veskar::IncludeWalker includes(
+        [&](std::string_view path) {
+          return std::optional<veskar::TextLump>(veskar::TextLump{std::string(path), std::string(path), memoryText(text)});
+        },
+        log);
+    veskar::MapinfoRead mapinfo;
+    for (bool zmapinfo : {true, false}) {
+      veskar::readMapinfo(veskar::TextLump{"", "LUMP", memoryText(text)}, zmapinfo, hexenForm, includes, log, mapinfo);
     }
+    LevelTitles titles(hexenForm);
+    titles.useMapinfo(mapinfo);
+    for (InfoKind kind : {InfoKind::Umapinfo, InfoKind::Language}) titles.read(kind, {"", "LUMP", memoryText(text)});
     const PatchStrings strings = {{"HUSTR_1", "MAP01: x"}};
     if (titles.titleOf("MAP01", strings).size() > kMaxTitle) __builtin_trap();
   }

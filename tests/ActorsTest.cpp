@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
-#include "actors/ActorReader.h"
-#include "actors/ByteScan.h"
+#include "actors/ModReaders.h"
+#include "text/ByteScan.h"
 #include "actors/ActorValues.h"
 #include "defs/BuiltinDefinitions.h"
 #include "defs/Definitions.h"
@@ -27,7 +27,7 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 veskar::TextLump lumpOf(const std::string& name, const std::string& text) {
-  return veskar::TextLump{memoryWad(text), text.size(), veskar::upperCased(name), name};
+  return veskar::TextLump{veskar::upperCased(name), name, veskar::memoryText(text)};
 }
 
 struct Valued {
@@ -42,29 +42,33 @@ Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
   veskar::DefinitionTable table;
   veskar::readDefinitions(veskar::builtinDefinitions(format), table);
   const veskar::DefinitionTable asLoaded = table;
-  veskar::ActorReader reader(
+  veskar::TextLog log;
+  veskar::IncludeWalker includes(
       [&](std::string_view path) -> std::optional<veskar::TextLump> {
         for (const auto& [name, text] : files) {
           if (veskar::equalsUpperCased(name, veskar::upperCased(path))) return lumpOf(name, text);
         }
         return std::nullopt;
       },
-      format);
-  for (const char* kind : {"ZSCRIPT", "DECORATE", "MAPINFO"}) {
+      log);
+  veskar::ModBuilder mod(format, log);
+  veskar::MapinfoRead mapinfo;
+  for (const char* kind : {"ZSCRIPT", "DECORATE", "ZMAPINFO", "MAPINFO"}) {
     for (const auto& [name, text] : files) {
       if (!veskar::equalsUpperCased(name.substr(0, name.find('.')), kind)) continue;
-      veskar::TextLump lump = lumpOf(name, text);
-      if (std::string(kind) == "ZSCRIPT") reader.readZscript(lump);
-      if (std::string(kind) == "DECORATE") reader.readDecorate(lump);
-      if (std::string(kind) == "MAPINFO") reader.readMapinfo(lump, false);
+      const veskar::TextLump lump = lumpOf(name, text);
+      const std::string k = kind;
+      if (k == "ZSCRIPT") veskar::readZscript(lump, mod, includes);
+      if (k == "DECORATE") veskar::readDecorate(lump, mod, includes);
+      if (k == "ZMAPINFO" || k == "MAPINFO") {
+        veskar::readMapinfo(lump, k == "ZMAPINFO", format == MapFormat::Hexen, includes, log, mapinfo);
+      }
     }
   }
   Valued out;
-  out.applied = veskar::applyActors(reader.finish(), format, asLoaded, table);
+  out.applied = veskar::applyActors(mod.finish(mapinfo.inUse()), format, asLoaded, table);
   for (const veskar::ThingDef& def : table.entries) out.defs.emplace(def.type, def);
-  for (const veskar::ActorMessage& m : out.applied.messages) {
-    out.lines += m.place.lump + " line " + std::to_string(m.place.line) + ": " + m.reason + "\n";
-  }
+  for (const veskar::TextMessage& m : out.applied.messages) out.lines += veskar::messageLine(m) + "\n";
   return out;
 }
 
@@ -297,81 +301,6 @@ TEST(Actors, TheTokenizersRunsEndWhereByteByByteTheyDo) {
       ASSERT_EQ(scan::toBlockStop(text.data(), at, size, lines, lastLineEnd), end) << at;
       EXPECT_EQ(lines, expectedLines) << at;
       EXPECT_EQ(lastLineEnd, expectedLastLineEnd) << at;
-    }
-  }
-}
-
-// A mod's definitions as text: every class with its fields and
-// statements, every console line, in order.
-std::string described(const veskar::ModDefinitions& mod) {
-  std::string out;
-  for (const veskar::ModClass& c : mod.classes) {
-    out += std::string(mod.text(c.name)) + "|" + std::string(mod.text(c.upper)) + "|" +
-           std::string(mod.text(c.upperParent)) + "|" + std::string(mod.text(c.upperReplaces)) + "|" +
-           std::to_string(c.editorNumber) + "|" + mod.lumps[c.lump] + ":" + std::to_string(c.line) + "|" +
-           std::to_string(c.order) + "|";
-    for (uint32_t i = 0; i < c.statementCount; ++i) {
-      const veskar::ClassStatement& st = mod.statements[c.firstStatement + i];
-      out += std::to_string(static_cast<int>(st.what)) + "," + std::to_string(st.value) + "," +
-             std::to_string(st.weight) + "," + std::string(mod.text(st.upperClass)) + ";";
-    }
-    out += "\n";
-  }
-  for (const veskar::ActorMessage& m : mod.messages) {
-    out += std::to_string(m.order) + " " + m.place.lump + ":" + std::to_string(m.place.line) + " " + m.reason + "\n";
-  }
-  return out;
-}
-
-// A large DECORATE text read in pieces gives what it gives read whole,
-// whatever it holds where the pieces would start: blocks, comments and
-// strings that run across them, constants, includes, headers split over
-// lines, names defined twice.
-TEST(Actors, ATextReadInPiecesGivesWhatItGivesReadWhole) {
-  auto actors = [](int from, int count) {
-    std::string text;
-    for (int i = from; i < from + count; ++i) {
-      const std::string n = std::to_string(i);
-      text += "actor A" + n + " : " + (i % 3 ? "ZombieMan" : "A" + std::to_string(std::max(0, i - 3))) +
-              (i % 5 == 0 ? " replaces DoomImp" : "") + " " + std::to_string(20000 + i) +
-              "\n{\n  Health " + n + "\n  Speed 8\n  +FLOORCLIP\n  DropItem \"Clip\" 128 2\n"
-              "  States\n  {\n  Spawn:\n    POSS AB 10 A_Look // }\n    Loop\n  }\n}\n";
-    }
-    return text;
-  };
-  const std::string inside = "actor Inside : Actor\n{\n States\n {\n" + actors(900, 40) + " }\n}\n";
-  const std::string texts[] = {
-      actors(0, 200),
-      actors(0, 60) + inside + actors(100, 60),                        // a block across the pieces
-      actors(0, 60) + "/* a comment\n" + actors(100, 60) + "*/\n" + actors(200, 60),
-      actors(0, 60) + "actor Long : \"open\n" + actors(100, 60) + "\"\n" + actors(200, 60),
-      "const int HP = 7;\n" + actors(0, 80) + "actor UsesHp : Actor 21000\n{\n  Health HP\n}\n" + actors(100, 80),
-      actors(0, 80) + "enum { E1 = 3 };\nactor E : Actor\n{\n  Health E1 * 2\n}\n" + actors(100, 80),
-      actors(0, 80) + "#include \"more.txt\"\n" + actors(100, 80),
-      actors(0, 60) + "actor Head\nactor Body : Actor {}\n" + actors(100, 60),  // a header over two lines
-      actors(0, 90) + actors(0, 90),                                       // every class defined again
-      actors(0, 60) + "actor ZombieMan : Actor {}\n" + actors(100, 60),     // a stock name
-      actors(0, 100) + "actor Open : Actor\n{\n  Health 1\n",            // a brace not closed at the end
-      actors(0, 100) + "actor Last : Actor { Health 2 }\n/* not closed",
-  };
-  const Files files = {{"more.txt", "actor More : Actor 21001\n{\n  Health 4\n}\n"}};
-  auto read = [&](const std::string& text, veskar::ActorReader::Split split) {
-    veskar::ActorReader reader(
-        [&](std::string_view path) -> std::optional<veskar::TextLump> {
-          const auto it = files.find(std::string(path));
-          if (it == files.end()) return std::nullopt;
-          return lumpOf(it->first, it->second);
-        },
-        MapFormat::Doom);
-    reader.splitDecorate(split);
-    veskar::TextLump lump = lumpOf("DECORATE", text);
-    reader.readDecorate(lump);
-    return described(reader.finish());
-  };
-  for (const std::string& text : texts) {
-    const std::string whole = read(text, {std::size_t{1} << 40, 0});
-    for (unsigned pieces : {2u, 3u, 7u}) {
-      EXPECT_EQ(read(text, {1, pieces}), whole) << pieces << " pieces of\n" << text.substr(0, 200);
     }
   }
 }

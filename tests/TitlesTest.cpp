@@ -8,6 +8,7 @@
 
 #include "support/Programs.h"
 #include "support/ZipBuilder.h"
+#include "mapinfo/Mapinfo.h"
 #include "titles/Titles.h"
 
 using namespace veskartest;
@@ -26,10 +27,18 @@ struct Lump {
 std::string titleOf(const std::string& level, const std::vector<Lump>& lumps, const std::string& patch = "",
                     bool hexenForm = false) {
   LevelTitles titles(hexenForm);
+  veskar::TextLog log;
+  veskar::IncludeWalker includes({}, log);
+  veskar::MapinfoRead mapinfo;
   for (const Lump& lump : lumps) {
-    veskar::TextLump text{memoryWad(lump.text), lump.text.size(), "#" + std::to_string(&lump - lumps.data()), "LUMP"};
-    titles.read(lump.kind, text);
+    const veskar::TextLump text{"#" + std::to_string(&lump - lumps.data()), "LUMP", veskar::memoryText(lump.text)};
+    if (lump.kind == InfoKind::Zmapinfo || lump.kind == InfoKind::Mapinfo) {
+      veskar::readMapinfo(text, lump.kind == InfoKind::Zmapinfo, hexenForm, includes, log, mapinfo);
+    } else {
+      titles.read(lump.kind, text);
+    }
   }
+  titles.useMapinfo(mapinfo);
   PatchStrings strings;
   veskar::ThingTable table = veskar::ThingTable::standard();
   veskar::PatchReader reader(table, &strings);

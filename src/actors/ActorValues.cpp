@@ -538,7 +538,7 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
     }
   }
   std::stable_sort(applied.messages.begin(), applied.messages.end(),
-                   [](const ActorMessage& a, const ActorMessage& b) { return a.order < b.order; });
+                   [](const TextMessage& a, const TextMessage& b) { return a.order < b.order; });
 
   // The types: every number that names a class, by type (as uint16_t).
   constexpr int32_t kNone = -1, kSpecial = -2, kNoClass = INT32_MIN;

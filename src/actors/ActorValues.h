@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/ActorReader.h"
+#include "actors/ModBuilder.h"
 #include "defs/Definitions.h"
 #include "io/MapFormat.h"
 
@@ -16,7 +16,7 @@ struct ActorsApplied {
   int classesDefined = 0;  // every class the mod defines, unresolved ones too
   int typesValued = 0;     // the types whose class is one the mod defines
   std::vector<bool> friendlyTypes;  // by type (as uint16_t): its class is FRIENDLY
-  std::vector<ActorMessage> messages;  // in the order read
+  std::vector<TextMessage> messages;  // in the order read
 };
 
 // Gives each type its class's value in `inUse` (the definitions after the

@@ -133,12 +133,6 @@ struct ClassStatement {
   NameRef upperClass;    // an ammo type's, a DropItem's class
 };
 
-// Where a thing of the mod's text stands, for the console's lines.
-struct TextPlace {
-  std::string lump;  // a PK3 entry's full name, else the lump's name
-  uint32_t line = 0;
-};
-
 struct ModClass {
   NameRef name;           // as its definition writes it
   NameRef upper;          // the same upper-cased

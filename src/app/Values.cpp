@@ -4,8 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "actors/ActorReader.h"
 #include "actors/ActorValues.h"
+#include "actors/ModReaders.h"
+#include "mapinfo/Mapinfo.h"
 #include "app/Status.h"
 #include "io/Ascii.h"
 #include "io/Console.h"
@@ -39,37 +40,53 @@ void feedPatch(ByteReader& in, uint64_t size, PatchReader& patch) {
   patch.finish();
 }
 
-// The lumps of a mod's actors, gathered while the side lumps are read and
-// read once they all are: ZScript first, then DECORATE, then MAPINFO.
-struct ActorLumps {
-  std::vector<TextLump> zscript, decorate;
+// The text lumps beside the levels, gathered while the side lumps are read
+// and read once they all are.
+struct TextLumps {
+  std::vector<TextLump> zscript, decorate, titles;    // titles: UMAPINFO and LANGUAGE, with their kinds
+  std::vector<InfoKind> titleKinds;
   std::vector<std::pair<TextLump, bool>> mapinfo;  // each with whether it is a ZMAPINFO
 };
 
-void gatherActorLumps(InfoKind kind, const TextLump& lump, ActorLumps& lumps) {
-  if (kind == InfoKind::Zscript) lumps.zscript.push_back(sameLump(lump));
-  if (kind == InfoKind::Decorate) lumps.decorate.push_back(sameLump(lump));
-  if (kind == InfoKind::Zmapinfo || kind == InfoKind::Mapinfo) {
-    lumps.mapinfo.emplace_back(sameLump(lump), kind == InfoKind::Zmapinfo);
+void gatherTextLump(InfoKind kind, const TextLump& lump, TextLumps& lumps) {
+  switch (kind) {
+    case InfoKind::Zscript: lumps.zscript.push_back(lump); break;
+    case InfoKind::Decorate: lumps.decorate.push_back(lump); break;
+    case InfoKind::Zmapinfo:
+    case InfoKind::Mapinfo: lumps.mapinfo.emplace_back(lump, kind == InfoKind::Zmapinfo); break;
+    case InfoKind::Umapinfo:
+    case InfoKind::Language:
+      lumps.titles.push_back(lump);
+      lumps.titleKinds.push_back(kind);
+      break;
   }
 }
 
+// The mod's texts, each read once: its actors (ZScript, then DECORATE),
+// then the MAPINFO lumps, whose titles and DoomEdNums both come from that
+// one reading, then in an all-levels run the other lumps of the titles.
 // When the input defines actors (a DECORATE or ZSCRIPT lump, a DoomEdNums
 // block), the types they place are valued by their classes, and the console
 // says so.
-void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, const DefinitionTable& asLoaded,
-                    std::FILE* console, RunValues& values) {
-  ActorReader reader([&input](std::string_view path) { return input.openIncluded(path); }, options.format);
-  for (TextLump& lump : lumps.zscript) reader.readZscript(lump);
-  for (TextLump& lump : lumps.decorate) reader.readDecorate(lump);
-  for (auto& [lump, zmapinfo] : lumps.mapinfo) reader.readMapinfo(lump, zmapinfo);
-  const ModDefinitions mod = reader.finish();
-  if (lumps.zscript.empty() && lumps.decorate.empty() && !mod.anyDoomEdNums) return;
-  const ActorsApplied applied = applyActors(mod, options.format, asLoaded, values.definitions);
-  for (const ActorMessage& message : applied.messages) {
-    consolePrint(console, "%s line %u: %s\n", message.place.lump.c_str(), static_cast<unsigned>(message.place.line),
-                 message.reason.c_str());
+void readTextLumps(const RunOptions& options, Input& input, const TextLumps& lumps, const DefinitionTable& asLoaded,
+                   std::FILE* console, RunValues& values) {
+  if (lumps.zscript.empty() && lumps.decorate.empty() && lumps.mapinfo.empty() && lumps.titles.empty()) return;
+  TextLog log;
+  IncludeWalker includes([&input](std::string_view path) { return input.openIncluded(path); }, log);
+  ModBuilder mod(options.format, log);
+  for (const TextLump& lump : lumps.zscript) readZscript(lump, mod, includes);
+  for (const TextLump& lump : lumps.decorate) readDecorate(lump, mod, includes);
+  MapinfoRead mapinfo;
+  for (const auto& [lump, zmapinfo] : lumps.mapinfo) {
+    readMapinfo(lump, zmapinfo, options.format == MapFormat::Hexen, includes, log, mapinfo);
   }
+  if (options.mode == RunMode::AllLevels) {
+    values.titles.useMapinfo(mapinfo);
+    for (std::size_t i = 0; i < lumps.titles.size(); ++i) values.titles.read(lumps.titleKinds[i], lumps.titles[i]);
+  }
+  if (lumps.zscript.empty() && lumps.decorate.empty() && !mapinfo.inUse().anyDoomEdNums) return;
+  const ActorsApplied applied = applyActors(mod.finish(mapinfo.inUse()), options.format, asLoaded, values.definitions);
+  for (const TextMessage& message : applied.messages) consoleLine(console, messageLine(message));
   consolePrint(console, "Actors: %d classes defined, %d thing types valued\n", applied.classesDefined,
                applied.typesValued);
   if (std::find(applied.friendlyTypes.begin(), applied.friendlyTypes.end(), true) != applied.friendlyTypes.end()) {
@@ -81,7 +98,7 @@ void applyModActors(const RunOptions& options, Input& input, ActorLumps& lumps, 
 // definitions revalued from it; the lumps of a mod's actors gathered; in an
 // all-levels run also the lumps that title the levels.
 int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std::FILE* console, RunValues& values,
-                  ActorLumps& actorLumps) {
+                  TextLumps& textLumps) {
   std::optional<ThingTable> table;  // made only when there is a patch
   SideLumps visit;
   if (options.format == MapFormat::Doom) {
@@ -91,17 +108,9 @@ int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std
       feedPatch(in, size, patch);
     };
   }
-  const bool titled = options.mode == RunMode::AllLevels;
-  if (titled) {
-    values.titles = LevelTitles(options.format == MapFormat::Hexen,
-                                [&input](std::string_view path) { return input.openIncluded(path); });
-  }
-  visit.info = [&](InfoKind kind, TextLump& lump) {
-    gatherActorLumps(kind, lump, actorLumps);
-    if (titled) values.titles.read(kind, lump);
-  };
+  values.titles = LevelTitles(options.format == MapFormat::Hexen);
+  visit.info = [&](InfoKind kind, const TextLump& lump) { gatherTextLump(kind, lump, textLumps); };
   const PatchesRead read = input.readSideLumps(visit);
-  values.titles.forgetIncludes();  // the input is no longer read for them
   outputs.protect(read.fileIdentity, read.filePath);
   if (!read.error.empty()) {
     consoleText(console, read.error);
@@ -124,11 +133,9 @@ ValuesLoad loadValues(const RunOptions& options, Input& input, Outputs& outputs,
   auto values = std::make_unique<RunValues>();
   if (int status = loadTheDefinitions(options.format, values->definitions, outputs, console)) return {status, nullptr};
   const DefinitionTable asLoaded = values->definitions;
-  ActorLumps actorLumps;
-  if (int status = readSideLumps(options, input, outputs, console, *values, actorLumps)) return {status, nullptr};
-  if (!actorLumps.zscript.empty() || !actorLumps.decorate.empty() || !actorLumps.mapinfo.empty()) {
-    applyModActors(options, input, actorLumps, asLoaded, console, *values);
-  }
+  TextLumps textLumps;
+  if (int status = readSideLumps(options, input, outputs, console, *values, textLumps)) return {status, nullptr};
+  readTextLumps(options, input, textLumps, asLoaded, console, *values);
   values->monsterTypes = monsterTypes(values->definitions);
   return {kStatusDone, std::move(values)};
 }

@@ -68,6 +68,18 @@ bool mapWadLumps(Wad& wad, std::optional<LevelLumps>& lumps) {
   return true;
 }
 
+std::string decimal(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+  return std::string(text, end);
+}
+
+// The console text of a large entry about to be inflated.
+std::string announcement(const ZipEntry& large) {
+  const double mib = static_cast<double>(large.size) / (1 << 20);
+  return "Inflating " + large.name + " (" + (mib >= 1024 ? decimal(mib / 1024) + " GiB)\n" : decimal(mib) + " MiB)\n");
+}
+
 class ArchiveInput final : public Input {
  public:
   ArchiveInput(const std::string& path, ByteReader file, Announcer announce)
@@ -89,20 +101,14 @@ class ArchiveInput final : public Input {
     return entry.name + " in " + path() + " cannot be read: " + reason + "\n\n";
   }
   EntryWad openEntryWad(const ZipEntry& entry);
-  std::optional<TextLump> entryText(const ZipEntry& entry) const;
+  // The entry as a text lump, read when a reader needs it.
+  TextLump entryText(const ZipEntry& entry) const;
 
-  // The console text of a large entry about to be inflated.
+  // An entry's data, a large one announced before it is inflated.
   EntryData readData(const ZipEntry& entry) const {
     return readEntry(file_, entry, [this](const ZipEntry& large) {
-      if (!announce_) return;
-      const double mib = static_cast<double>(large.size) / (1 << 20);
-      announce_("Inflating " + large.name + " (" + (mib >= 1024 ? decimal(mib / 1024) + " GiB)\n" : decimal(mib) + " MiB)\n"));
+      if (announce_) announce_(announcement(large));
     });
-  }
-  static std::string decimal(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
-    return std::string(text, end);
   }
 
   ByteReader file_;
@@ -152,10 +158,33 @@ EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
   return opened;
 }
 
-std::optional<TextLump> ArchiveInput::entryText(const ZipEntry& entry) const {
-  EntryData data = readData(entry);
-  if (!data.error.empty()) return std::nullopt;
-  return TextLump{std::move(data.reader), entry.size, upperCased(entry.name), entry.name};
+namespace {
+
+// An entry's text, read from the archive when a reader needs it.
+class EntryTextSource final : public TextSource {
+ public:
+  EntryTextSource(const ByteReader& archive, ZipEntry entry, std::string path, Announcer announce)
+      : archive_(archive.part(0, UINT64_MAX)), entry_(std::move(entry)), path_(std::move(path)),
+        announce_(std::move(announce)) {}
+  TextRead read() const override {
+    EntryText read = readEntryText(archive_, entry_, [this](const ZipEntry& large) {
+      if (announce_) announce_(announcement(large));
+    });
+    if (read.error.empty()) return {std::move(read.text), ""};
+    return {"", entry_.name + " in " + path_ + " cannot be read: " + read.error};
+  }
+
+ private:
+  ByteReader archive_;
+  ZipEntry entry_;
+  std::string path_;
+  Announcer announce_;
+};
+
+}  // namespace
+
+TextLump ArchiveInput::entryText(const ZipEntry& entry) const {
+  return TextLump{upperCased(entry.name), entry.name, std::make_shared<EntryTextSource>(file_, entry, path(), announce_)};
 }
 
 void ArchiveInput::list(std::FILE* console) {
@@ -250,7 +279,7 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
   for (const ZipEntry& entry : rootEntries_) {
     const std::optional<InfoKind> kind = rootInfoKind(entry.name);
     if (!kind || !visit.info) continue;
-    if (std::optional<TextLump> text = entryText(entry)) visit.info(*kind, *text);  // else a title is simply absent
+    visit.info(*kind, entryText(entry));
   }
   for (const ZipEntry& entry : rootEntries_) {
     if (isRootPatch(entry.name)) {

@@ -58,7 +58,7 @@ using LevelVisitor = std::function<int(const LevelInInput&)>;
 // names, then its root WADs' lumps.
 struct SideLumps {
   std::function<void(ByteReader&, uint64_t)> patch;  // the reader at the patch's first byte, its size
-  std::function<void(InfoKind, TextLump&)> info;
+  std::function<void(InfoKind, const TextLump&)> info;
 };
 
 struct PatchesRead {

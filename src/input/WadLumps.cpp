@@ -45,9 +45,8 @@ std::optional<InfoKind> wadInfoKind(const unsigned char* entry) {
 
 TextLump wadTextLump(const Wad& wad, std::string_view wadName, const unsigned char* entry, uint32_t index) {
   const LumpEntry lump = entryLump(entry);
-  TextLump text{wad.reader.part(lump.filePosition, lump.size), lump.size, "", std::string(entryName(entry))};
-  text.identity = upperCased(wadName) + "#" + std::to_string(index);
-  return text;
+  return TextLump{upperCased(wadName) + "#" + std::to_string(index), std::string(entryName(entry)),
+                  fileText(wad.reader.part(lump.filePosition, lump.size), lump.size)};
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ void readWadSideLumps(Wad& wad, std::string_view wadName, const SideLumps& visit
       ByteReader patch = wad.reader.part(lump.filePosition, lump.size);
       visit.patch(patch, lump.size);
     } else if (const std::optional<InfoKind> kind = visit.info ? wadInfoKind(entry) : std::nullopt) {
-      TextLump text = wadTextLump(wad, wadName, entry, walk.index());
-      visit.info(*kind, text);
+      visit.info(*kind, wadTextLump(wad, wadName, entry, walk.index()));
     }
   }
 }

@@ -43,7 +43,6 @@ ByteReader::ByteReader(std::FILE* file) {
   if (!file) return;
   shared_ = std::make_shared<Shared>();
   shared_->file = file;
-  buffer_.reset(new unsigned char[kBufferSize]);
 }
 
 ByteReader ByteReader::part(uint64_t offset, uint64_t size) const {
@@ -51,7 +50,6 @@ ByteReader ByteReader::part(uint64_t offset, uint64_t size) const {
   if (!shared_) return reader;
   const uint64_t start = std::min(offset, limit_);
   reader.shared_ = shared_;
-  reader.buffer_.reset(new unsigned char[kBufferSize]);
   reader.base_ = base_ + start;
   reader.limit_ = std::min(size, limit_ - start);
   return reader;
@@ -61,6 +59,7 @@ std::size_t ByteReader::refill() {
   pos_ = end_ = 0;
   if (next_ >= limit_) return 0;
   const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kBufferSize, limit_ - next_));
+  if (!buffer_) buffer_.reset(new unsigned char[kBufferSize]);  // a reader that reads only large blocks needs none
   end_ = shared_->readAt(base_ + next_, buffer_.get(), want);
   next_ += end_;
   return end_;
@@ -107,12 +106,6 @@ uint64_t ByteReader::size() const {
   if (!shared_ || fstat(fileno(shared_->file), &st) != 0 || st.st_size < 0) return 0;
   const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   return fileSize <= base_ ? 0 : std::min(limit_, fileSize - base_);
-}
-
-MappedBytes ByteReader::map(std::size_t n) const {
-  const uint64_t at = position();
-  if (!shared_ || n > size() || at > size() - n) return {};
-  return MappedBytes::of(shared_->file, base_ + at, n);
 }
 
 void ByteReader::seek(uint64_t offset) {

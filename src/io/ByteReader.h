@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "io/MappedBytes.h"
 
 namespace veskar {
 
@@ -51,9 +50,6 @@ class ByteReader {
   bool readFailed() const;
   // The size in bytes, as far as the file holds it (0 when it cannot tell).
   uint64_t size() const;
-  // The next n bytes mapped into memory, when the file holds them all and
-  // the system can map them; empty else. The position does not move.
-  MappedBytes map(std::size_t n) const;
   // Positions at an offset from the start; past the end every read fails.
   void seek(uint64_t offset);
   // The offset of the next byte a read gives.

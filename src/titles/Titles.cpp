@@ -6,7 +6,8 @@
 
 #include "io/Ascii.h"
 #include "io/Utf8.h"
-#include "titles/InfoText.h"
+#include "text/Strings.h"
+#include "text/TextScanner.h"
 
 namespace veskar {
 
@@ -63,64 +64,6 @@ std::string stringKeyOf(const std::string& upperName) {
   return "";
 }
 
-// The tokens of a lump and of the lumps it includes, each read where its
-// include stands. A lump already being read is skipped, and so is one
-// included deeper than kMaxDepth (each open include holds its buffers) or
-// after kMaxIncludes others.
-class IncludingText {
- public:
-  IncludingText(TextLump& top, bool semicolonComments, const IncludeOpener& opener)
-      : semicolonComments_(semicolonComments), opener_(opener) {
-    frames_.push_back({nullptr, std::make_unique<InfoText>(top.reader, top.size, semicolonComments), top.identity});
-  }
-  InfoToken next() {
-    for (;;) {
-      InfoToken token = frames_.back().text->next();
-      if (token.kind != InfoTokenKind::End || frames_.size() == 1) return token;
-      frames_.pop_back();
-    }
-  }
-  void include(const std::string& path) {
-    if (!opener_ || frames_.size() >= kMaxDepth || included_ >= kMaxIncludes) return;
-    ++included_;
-    std::optional<TextLump> opened = opener_(path);
-    if (!opened) return;
-    for (const Frame& frame : frames_) {
-      if (frame.identity == opened->identity) return;  // an include loop
-    }
-    auto lump = std::make_unique<TextLump>(std::move(*opened));
-    auto text = std::make_unique<InfoText>(lump->reader, lump->size, semicolonComments_);
-    std::string identity = lump->identity;
-    frames_.push_back({std::move(lump), std::move(text), std::move(identity)});
-  }
-
- private:
-  static constexpr std::size_t kMaxDepth = 64;
-  // A file may include another more than once: a few small files could
-  // otherwise be read without end.
-  static constexpr int kMaxIncludes = 4096;
-  int included_ = 0;
-  struct Frame {
-    std::unique_ptr<TextLump> lump;  // none for the lump read first, which the caller holds
-    std::unique_ptr<InfoText> text;
-    std::string identity;
-  };
-  bool semicolonComments_;
-  const IncludeOpener& opener_;
-  std::vector<Frame> frames_;
-};
-
-// The tokens up to the "}" that closes a block whose "{" is read.
-template <class Text>
-void skipBlock(Text& text) {
-  for (int depth = 1; depth > 0;) {
-    const InfoToken token = text.next();
-    if (token.kind == InfoTokenKind::End) return;
-    if (token.kind == InfoTokenKind::Open) ++depth;
-    if (token.kind == InfoTokenKind::Close) --depth;
-  }
-}
-
 }  // namespace
 
 std::optional<InfoKind> infoKindOf(std::string_view upperName) {
@@ -152,93 +95,38 @@ std::string cutTitle(std::string_view text) {
   return std::string(trimmed(cut));
 }
 
-void LevelTitles::read(InfoKind kind, TextLump& lump) {
-  if (kind == InfoKind::Umapinfo) return readUmapinfo(lump);
-  if (kind == InfoKind::Language) return language_.read(wholeText(lump));
-  if (kind == InfoKind::Decorate || kind == InfoKind::Zscript) return;
-  if (kind == InfoKind::Zmapinfo) anyZmapinfo_ = true;
-  readMapinfo(kind, lump);
+void LevelTitles::read(InfoKind kind, const TextLump& lump) {
+  if (kind != InfoKind::Umapinfo && kind != InfoKind::Language) return;
+  const TextRead read = lump.read();
+  if (!read.error.empty()) return;  // a title is simply absent
+  if (kind == InfoKind::Umapinfo) return readUmapinfo(read.text);
+  language_.read(read.text);
 }
 
 // MAP NAME { key = value, ...  levelname = "Title" ... }
-void LevelTitles::readUmapinfo(TextLump& lump) {
-  InfoText text(lump.reader, lump.size, false);
-  for (InfoToken token = text.next(); token.kind != InfoTokenKind::End; token = text.next()) {
-    if (token.kind == InfoTokenKind::Open) {
-      skipBlock(text);
+void LevelTitles::readUmapinfo(std::string_view source) {
+  TextScanner text(source);
+  for (Token token = text.next(); !token.isEnd(); token = text.next()) {
+    if (token.is('{')) {
+      text.skipBlock();
       continue;
     }
-    if (token.kind != InfoTokenKind::Word || !equalsUpperCased(token.text, "MAP")) continue;
-    const InfoToken name = text.next();
-    if (name.kind != InfoTokenKind::Word) continue;
-    if (text.next().kind != InfoTokenKind::Open) continue;
+    if (!token.isName("MAP")) continue;
+    const Token name = text.word("{}=,\"");
+    if (name.text.empty() || !text.check('{')) continue;
     std::optional<std::string> title;
-    InfoToken previous;
-    for (InfoToken t = text.next(); t.kind != InfoTokenKind::End && t.kind != InfoTokenKind::Close; t = text.next()) {
-      if (t.kind == InfoTokenKind::Open) {
-        skipBlock(text);
-      } else if (t.kind == InfoTokenKind::Equals && previous.kind == InfoTokenKind::Word &&
-                 equalsUpperCased(previous.text, "LEVELNAME")) {
-        const InfoToken value = text.next();
-        if (value.kind == InfoTokenKind::String) title = value.text;
-        if (value.kind == InfoTokenKind::Close) break;
+    Token previous;
+    for (Token t = text.next(); !t.isEnd() && !t.is('}'); t = text.next()) {
+      if (t.is('{')) {
+        text.skipBlock();
+      } else if (t.is('=') && previous.isName("LEVELNAME")) {
+        Token value;
+        if (text.check(TokenKind::String, value)) title = plainString(value.text);
+        if (text.check('}')) break;
       }
       previous = t;
     }
     umapinfo_[upperCased(name.text)] = title;  // a later block replaces an earlier one
-  }
-}
-
-// map NAME "Title", map NAME lookup "KEY", map NAME "$KEY"; then a block or
-// lines of its properties, which are skipped, as is every other definition.
-// include "PATH" reads the lump it names where it stands.
-void LevelTitles::readMapinfo(InfoKind kind, TextLump& lump) {
-  std::unordered_map<std::string, Named>& named = kind == InfoKind::Zmapinfo ? zmapinfo_ : mapinfo_;
-  IncludingText text(lump, hexenForm_, includes_);
-  InfoToken token = text.next();
-  while (token.kind != InfoTokenKind::End) {
-    if (token.kind == InfoTokenKind::Open) {
-      skipBlock(text);
-      token = text.next();
-      continue;
-    }
-    if (token.kind == InfoTokenKind::Word && equalsUpperCased(token.text, "INCLUDE")) {
-      token = text.next();
-      if (token.kind != InfoTokenKind::String) continue;
-      text.include(token.text);
-      token = text.next();
-      continue;
-    }
-    if (token.kind != InfoTokenKind::Word || !equalsUpperCased(token.text, "MAP")) {
-      token = text.next();
-      continue;
-    }
-    InfoToken name = text.next();
-    if (name.kind != InfoTokenKind::Word) {
-      token = name;
-      continue;
-    }
-    std::string level = upperCased(name.text);
-    if (hexenForm_ && !level.empty() && level.find_first_not_of("0123456789") == std::string::npos) {
-      level.erase(0, std::min(level.find_first_not_of('0'), level.size() - 1));
-      level = "MAP" + std::string(level.size() < 2 ? 1 : 0, '0') + level;
-    }
-    InfoToken value = text.next();
-    Named title;
-    if (value.kind == InfoTokenKind::Word && equalsUpperCased(value.text, "LOOKUP")) {
-      value = text.next();
-      title.lookup = true;
-    } else if (value.kind == InfoTokenKind::String && !value.text.empty() && value.text[0] == '$') {
-      value.text.erase(0, 1);
-      title.lookup = true;
-    }
-    if (value.kind == InfoTokenKind::String) {
-      title.text = value.text;
-      named[level] = title;  // the last definition wins
-      token = text.next();
-    } else {
-      token = value;
-    }
   }
 }
 
@@ -256,9 +144,9 @@ std::string LevelTitles::titleOf(std::string_view levelName, const PatchStrings&
     std::string title = cutTitle(*it->second);
     if (!title.empty()) return title;
   }
-  const auto& named = anyZmapinfo_ ? zmapinfo_ : mapinfo_;
-  if (auto it = named.find(upper); it != named.end()) {
-    std::string title = cutTitle(it->second.lookup ? lookedUp(it->second.text, strings) : it->second.text);
+  if (auto it = mapinfo_.find(upper); it != mapinfo_.end()) {
+    const std::string text = it->second.lookup ? lookedUp(it->second.text, strings) : it->second.text;
+    std::string title = cutTitle(std::string_view(text).substr(0, text.find('\n')));  // a line end ends it
     if (!title.empty()) return title;
   }
   const std::string key = stringKeyOf(upper);

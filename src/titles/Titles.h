@@ -1,10 +1,11 @@
 #pragma once
 // Level titles, as a megawad names its levels: from UMAPINFO, else from
-// ZMAPINFO (or, when there is none, MAPINFO, with the lumps they include),
-// else from the BEX strings of the patches (HUSTR_1 for MAP01, HUSTR_E1M1
-// for E1M1). A MAPINFO lookup of a string finds it among the patches'
-// strings, else in the LANGUAGE lumps. What a reader does not understand is
-// skipped, never an error: a title is simply absent.
+// ZMAPINFO (or, when there is none, MAPINFO, with the lumps they include,
+// as the run's one reading of them gives them), else from the BEX strings
+// of the patches (HUSTR_1 for MAP01, HUSTR_E1M1 for E1M1). A MAPINFO lookup
+// of a string finds it among the patches' strings, else in the LANGUAGE
+// lumps. What a reader does not understand is skipped, never an error: a
+// title is simply absent.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,8 +13,8 @@
 #include <unordered_map>
 
 #include "dehacked/Patch.h"
-#include "io/ByteReader.h"
 #include "io/TextLump.h"
+#include "mapinfo/Mapinfo.h"
 #include "titles/Language.h"
 
 namespace veskar {
@@ -33,40 +34,29 @@ constexpr std::size_t kMaxTitle = 64;
 
 class LevelTitles {
  public:
-  // `hexen`: the titles of veskarhx: MAPINFO's "map N" names level MAPnn
-  // and ";" starts a comment, as in Hexen's own MAPINFO, and LANGUAGE's
-  // $ifgame(hexen) entries are used (else $ifgame(doom)). `includes` opens
-  // what a MAPINFO's include names.
-  explicit LevelTitles(bool hexen = false, IncludeOpener includes = {})
-      : hexenForm_(hexen), includes_(std::move(includes)), language_(hexen ? "HEXEN" : "DOOM") {}
+  // `hexen`: the titles of veskarhx, whose LANGUAGE entries behind
+  // $ifgame(hexen) are used (else $ifgame(doom)).
+  explicit LevelTitles(bool hexen = false) : language_(hexen ? "HEXEN" : "DOOM") {}
 
-  // One lump's definitions; the lumps of a kind are read in their order, a
-  // later definition winning.
-  void read(InfoKind kind, TextLump& lump);
-  // Once every lump is read: the titles hold on to nothing of the input.
-  void forgetIncludes() { includes_ = nullptr; }
+  // One UMAPINFO or LANGUAGE lump's definitions; the lumps of a kind are
+  // read in their order, a later definition winning. A lump that cannot be
+  // read gives none.
+  void read(InfoKind kind, const TextLump& lump);
+  // The titles that the MAPINFO lumps in use define.
+  void useMapinfo(const MapinfoRead& mapinfo) { mapinfo_ = mapinfo.inUse().titles; }
 
   // The title of a level, resolving lookups through the patches' strings;
   // empty when it has none.
   std::string titleOf(std::string_view levelName, const PatchStrings& strings) const;
 
  private:
-  // A MAPINFO definition: its title, or the key of a string that holds it.
-  struct Named {
-    std::string text;
-    bool lookup = false;
-  };
-  void readUmapinfo(TextLump& lump);
-  void readMapinfo(InfoKind kind, TextLump& lump);
+  void readUmapinfo(std::string_view text);
   std::string lookedUp(const std::string& key, const PatchStrings& strings) const;
 
-  bool hexenForm_;
-  IncludeOpener includes_;
   LanguageStrings language_;
   // By level name upper-cased: a block's levelname, none for a block without.
   std::unordered_map<std::string, std::optional<std::string>> umapinfo_;
-  std::unordered_map<std::string, Named> zmapinfo_, mapinfo_;
-  bool anyZmapinfo_ = false;
+  std::unordered_map<std::string, MapTitle> mapinfo_;
 };
 
 }  // namespace veskar

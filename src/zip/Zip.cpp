@@ -8,6 +8,7 @@
 #include "inflate/Inflate.h"
 #include "io/Format.h"
 #include "io/ScratchFile.h"
+#include "io/TextLump.h"
 #include "zip/Crc32.h"
 
 namespace veskar {
@@ -159,6 +160,30 @@ class ScratchSink : public InflateSink {
   bool writeFailed_ = false;
 };
 
+// Inflated bytes into a text in memory, their CRC-32 taken on the way; it
+// stops when the data would be longer than the entry's size.
+class TextSink : public InflateSink {
+ public:
+  TextSink(std::string& text, uint64_t size) : text_(text), size_(size) {}
+  bool write(const unsigned char* data, std::size_t n) override {
+    if (n > size_ - text_.size()) {
+      tooLong_ = true;
+      return false;
+    }
+    crc_ = updateCrc32(crc_, data, n);
+    text_.append(reinterpret_cast<const char*>(data), n);
+    return true;
+  }
+  uint32_t crc() const { return crc_; }
+  bool tooLong() const { return tooLong_; }
+
+ private:
+  std::string& text_;
+  uint64_t size_;
+  uint32_t crc_ = 0;
+  bool tooLong_ = false;
+};
+
 constexpr const char* kSizeMismatch = "its size does not match its data";
 // A deflated entry larger than this is announced before it is inflated.
 constexpr uint64_t kAnnouncedSize = uint64_t{64} << 20;
@@ -171,16 +196,8 @@ EntryData storedData(ByteReader data, const ZipEntry& entry) {
     return result;
   }
   uint32_t crc = 0;
-  // A large entry is checked where the system maps it, with no copy.
-  const MappedBytes mapped =
-      entry.size >= kMapFrom && entry.size <= SIZE_MAX ? data.map(static_cast<std::size_t>(entry.size)) : MappedBytes();
-  if (mapped) {
-    crc = updateCrc32(0, reinterpret_cast<const unsigned char*>(mapped.view().data()), mapped.view().size());
-    data.skip(entry.size);
-  } else {
-    std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 16]);
-    for (std::size_t got; (got = data.readSome(block.get(), 1 << 16)) > 0;) crc = updateCrc32(crc, block.get(), got);
-  }
+  std::unique_ptr<unsigned char[]> block(new unsigned char[1 << 16]);
+  for (std::size_t got; (got = data.readSome(block.get(), 1 << 16)) > 0;) crc = updateCrc32(crc, block.get(), got);
   if (data.readFailed() || data.position() != entry.size) {
     result.error = "its data cannot be read";
   } else if (crc != entry.crc32) {
@@ -299,33 +316,94 @@ bool ZipEntries::next(ZipEntry& entry) {
   return true;
 }
 
-EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
-                    const std::function<void(const ZipEntry&)>& announce) {
-  EntryData result;
-  if (entry.flags & kFlagEncrypted) {
-    result.error = "it is encrypted";
-    return result;
-  }
-  if (entry.method != kMethodStored && entry.method != kMethodDeflated) {
-    result.error = formatString("it is compressed by method %u, which is not read", unsigned{entry.method});
-    return result;
-  }
+namespace {
+
+// The entry's compressed data, after its local header; the reason when it
+// cannot be read at all.
+const char* entryDataPart(const ByteReader& archive, const ZipEntry& entry, ByteReader& data) {
+  if (entry.flags & kFlagEncrypted) return "it is encrypted";
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated) return nullptr;
   ByteReader local = archive.part(0, UINT64_MAX);
   unsigned char header[kLocalSize];
   if (!readAt(local, entry.localHeaderOffset, header, kLocalSize) || std::memcmp(header, kLocalSignature, 4) != 0) {
-    result.error = "its local header is missing";
-    return result;
+    return "its local header is missing";
   }
   const uint64_t start =
       entry.localHeaderOffset + kLocalSize + readLe16(header + kLocalNameLength) + readLe16(header + kLocalExtraLength);
   const uint64_t fileSize = archive.size();
-  if (start > fileSize || entry.compressedSize > fileSize - start) {
-    result.error = "its data runs past the end of the file";
+  if (start > fileSize || entry.compressedSize > fileSize - start) return "its data runs past the end of the file";
+  data = archive.part(start, entry.compressedSize);
+  return nullptr;
+}
+
+std::string unknownMethod(const ZipEntry& entry) {
+  return formatString("it is compressed by method %u, which is not read", unsigned{entry.method});
+}
+
+// A deflated text's bytes, inflated into memory.
+std::string inflatedText(ByteReader data, const ZipEntry& entry, std::string& text) {
+  // Room for what the entry says it holds, but no more than its compressed
+  // bytes can give: a size that lies costs no memory of its own.
+  constexpr uint64_t kMostRatio = 1032;  // deflate gives at most about this many bytes a compressed byte
+  text.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry.size, entry.compressedSize * kMostRatio + 1024)));
+  PartSource source(std::move(data));
+  TextSink sink(text, entry.size);
+  const InflateResult done = inflate(source, sink);
+  if (sink.tooLong()) return "its data is longer than its size";
+  if (done.error) return std::string("its deflated data is damaged: ") + done.error;
+  if (text.size() != entry.size) return kSizeMismatch;
+  if (sink.crc() != entry.crc32) return kCrcMismatch;
+  return "";
+}
+
+}  // namespace
+
+EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
+                    const std::function<void(const ZipEntry&)>& announce) {
+  EntryData result;
+  ByteReader data;
+  if (const char* error = entryDataPart(archive, entry, data)) {
+    result.error = error;
     return result;
   }
-  ByteReader data = archive.part(start, entry.compressedSize);
+  if (!data) {
+    result.error = unknownMethod(entry);
+    return result;
+  }
   return entry.method == kMethodStored ? storedData(std::move(data), entry)
                                        : deflatedData(std::move(data), entry, announce);
+}
+
+EntryText readEntryText(const ByteReader& archive, const ZipEntry& entry,
+                        const std::function<void(const ZipEntry&)>& announce) {
+  EntryText result;
+  ByteReader data;
+  if (const char* error = entryDataPart(archive, entry, data)) {
+    result.error = error;
+    return result;
+  }
+  if (!data) {
+    result.error = unknownMethod(entry);
+    return result;
+  }
+  if (entry.method == kMethodDeflated) {
+    if (entry.size > kAnnouncedSize && announce) announce(entry);
+    result.error = inflatedText(std::move(data), entry, result.text);
+  } else if (entry.compressedSize != entry.size) {
+    result.error = kSizeMismatch;
+  } else {
+    // Read with one read, as far as the file goes: a file cut short since its
+    // directory was read gives fewer bytes, never a fault.
+    result.text = readUpTo(data, entry.size);
+    if (data.readFailed() || result.text.size() != entry.size) {
+      result.error = "its data cannot be read";
+    } else if (updateCrc32(0, reinterpret_cast<const unsigned char*>(result.text.data()), result.text.size()) !=
+               entry.crc32) {
+      result.error = kCrcMismatch;
+    }
+  }
+  if (!result.error.empty()) result.text.clear();
+  return result;
 }
 
 }  // namespace veskar

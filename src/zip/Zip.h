@@ -63,4 +63,13 @@ struct EntryData {
 EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
                     const std::function<void(const ZipEntry&)>& announce = {});
 
+// An entry's data read whole into memory (a text lump's), checked as
+// readEntry checks it; or the reason it cannot be read.
+struct EntryText {
+  std::string text;
+  std::string error;
+};
+EntryText readEntryText(const ByteReader& archive, const ZipEntry& entry,
+                        const std::function<void(const ZipEntry&)>& announce = {});
+
 }  // namespace veskar

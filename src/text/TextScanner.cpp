@@ -1,25 +1,15 @@
-#include "actors/ActorText.h"
+#include "text/TextScanner.h"
 
 namespace veskar {
 
-using namespace actorText;
+using namespace scanBytes;
 
-std::string unescaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
-    out += text[i];
-  }
-  return out;
-}
-
-void ActorText::skipToLineEnd() {
+void TextScanner::skipToLineEnd() {
   const std::size_t end = text_.find('\n', at_);
   at_ = end == std::string_view::npos ? text_.size() : end;
 }
 
-void ActorText::skipBlanks() {
+void TextScanner::skipBlanks() {
   const char* const bytes = text_.data();
   const std::size_t size = text_.size();
   for (;;) {
@@ -52,28 +42,19 @@ void ActorText::skipBlanks() {
   }
 }
 
-bool ActorText::scanOther(ActorToken& token) {
+bool TextScanner::scanOther(Token& token) {
   const char c = text_[at_];
-  if (c == '"' || c == '\'') {
-    token.kind = c == '"' ? ActorTokenKind::String : ActorTokenKind::QuotedName;
-    ++at_;
-    const std::size_t first = at_;
-    while (at_ < text_.size() && text_[at_] != c) {
-      if (text_[at_] == '\\' && at_ + 1 < text_.size()) ++at_;
-      line_ += text_[at_] == '\n';
-      ++at_;
-    }
-    token.text = std::string_view(text_.data() + first, at_ - first);
-    if (at_ >= text_.size()) {
-      if (faultCount_ < 2) faults_[faultCount_++] = {token.line, "a string not closed"};
-    } else {
-      ++at_;  // the closing quote
-    }
+  if (c == '"') {
+    scanString(token);
+    return false;
+  }
+  if (c == '\'') {
+    scanQuotedName(token);
     return false;
   }
   if (c == '.' && !(at_ + 1 < text_.size() && (kindOf(text_[at_ + 1]) & kDigit))) {
     ++at_;
-    token.kind = ActorTokenKind::Punct;
+    token.kind = TokenKind::Punct;
     token.punct = '.';
     return true;
   }
@@ -81,8 +62,34 @@ bool ActorText::scanOther(ActorToken& token) {
   return true;
 }
 
-void ActorText::scanNumber(ActorToken& token) {
-  token.kind = ActorTokenKind::Number;
+void TextScanner::scanString(Token& token) {
+  token.kind = TokenKind::String;
+  const std::size_t first = ++at_;
+  while (at_ < text_.size() && text_[at_] != '"') {
+    if (text_[at_] == '\\' && at_ + 1 < text_.size()) ++at_;
+    line_ += text_[at_] == '\n';
+    ++at_;
+  }
+  token.text = std::string_view(text_.data() + first, at_ - first);
+  if (at_ >= text_.size()) {
+    if (faultCount_ < 2) faults_[faultCount_++] = {token.line, "a string not closed"};
+  } else {
+    ++at_;  // the closing quote
+  }
+}
+
+// To the next quote on its line, or to the line's end; a backslash is a
+// byte like any other, as the engines' ZScript reads it ('\' is a name).
+void TextScanner::scanQuotedName(Token& token) {
+  token.kind = TokenKind::QuotedName;
+  const std::size_t first = ++at_;
+  while (at_ < text_.size() && text_[at_] != '\'' && text_[at_] != '\n') ++at_;
+  token.text = std::string_view(text_.data() + first, at_ - first);
+  if (at_ < text_.size() && text_[at_] == '\'') ++at_;
+}
+
+void TextScanner::scanNumber(Token& token) {
+  token.kind = TokenKind::Number;
   const std::size_t size = text_.size();
   auto digits = [&] {
     while (at_ < size && (kindOf(text_[at_]) & kDigit)) ++at_;
@@ -109,11 +116,57 @@ void ActorText::scanNumber(ActorToken& token) {
   }
 }
 
-bool ActorText::skipBlock() {
+// A token peeked is given back: the text is read again from where its scan began.
+void TextScanner::unpeek() {
+  if (!peeked_) return;
+  peeked_ = false;
+  at_ = peekStart_.at;
+  line_ = peekStart_.line;
+  lineStart_ = peekStart_.lineStart;
+  faultCount_ = peekStart_.faultCount;  // what its scan found is found again
+}
+
+Token TextScanner::word(std::string_view stops) {
+  unpeek();
+  if (at_ < text_.size() && (kindOf(text_[at_]) & kMayBeBlank)) skipBlanks();
+  Token token;
+  token.line = line_;
+  token.kind = TokenKind::Name;
+  if (at_ >= text_.size()) {
+    token.kind = TokenKind::End;
+    return token;
+  }
+  const std::size_t start = at_;
+  auto ends = [&](std::size_t i) {
+    const char c = text_[i];
+    if (byteScan::isBlank(c) || stops.find(c) != std::string_view::npos) return true;
+    return (c == '/' && i + 1 < text_.size() && (text_[i + 1] == '/' || text_[i + 1] == '*')) ||
+           (c == ';' && semicolonComments_);
+  };
+  while (at_ < text_.size() && !ends(at_)) ++at_;
+  if (at_ > start) lineStart_ = false;
+  token.text = text_.substr(start, at_ - start);
+  return token;
+}
+
+bool TextScanner::skipPlainLineRest() {
+  if (peeked_) return false;
+  const std::size_t end = std::min(text_.find('\n', at_), text_.size());
+  for (std::size_t i = at_; i < end; ++i) {
+    switch (text_[i]) {
+      case '{': case '}': case ';': case ',': case '"': case '\'': case '/': return false;
+      default: break;
+    }
+  }
+  at_ = end;
+  return true;
+}
+
+bool TextScanner::skipBlock() {
   int depth = 1;
   if (peeked_) {
-    const ActorToken token = next();
-    if (token.kind == ActorTokenKind::End) return false;
+    const Token token = next();
+    if (token.isEnd()) return false;
     if (token.is('{')) ++depth;
     if (token.is('}') && --depth == 0) return true;
   }
@@ -156,7 +209,7 @@ bool ActorText::skipBlock() {
   return false;
 }
 
-bool ActorText::fault(Fault& out) {
+bool TextScanner::fault(Fault& out) {
   if (faultsTaken_ == faultCount_) return false;
   out = faults_[faultsTaken_++];
   return true;

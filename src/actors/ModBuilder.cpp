@@ -1,0 +1,131 @@
+#include "actors/ModBuilder.h"
+
+#include <algorithm>
+
+#include "io/Ascii.h"
+
+namespace veskar {
+
+namespace {
+
+// Room for more, kept growing by doubling: a pool copied at each doubling
+// costs as much again.
+template <class Container>
+void roomFor(Container& pool, std::size_t more) {
+  const std::size_t need = pool.size() + more;
+  if (need > pool.capacity()) pool.reserve(std::max(need, pool.capacity() * 2));
+}
+
+}  // namespace
+
+int ModDefinitions::find(std::string_view upper, uint32_t hash) const {
+  return byName.find(hash, [&](uint32_t index) { return text(classes[index].upper) == upper; });
+}
+
+std::vector<uint32_t> ModDefinitions::index() {
+  byName.reset(classes.size());
+  std::vector<uint32_t> again;
+  for (uint32_t i = 0; i < classes.size(); ++i) {
+    const std::string_view upper = text(classes[i].upper);
+    if (byName.insert(classes[i].hash, i, [&](uint32_t other) { return text(classes[other].upper) == upper; }) >= 0) {
+      again.push_back(i);
+    }
+  }
+  return again;
+}
+
+uint32_t ModBuilder::beginLump(const std::string& name, std::size_t textSize) {
+  // A class of a text of actors takes about this many of its bytes.
+  roomFor(out_.names, textSize / 4);
+  roomFor(out_.statements, textSize / 64);
+  out_.lumps.push_back(name);
+  return static_cast<uint32_t>(out_.lumps.size() - 1);
+}
+
+NameRef ModBuilder::pooled(std::string_view name) {
+  std::string& names = out_.names;
+  const NameRef ref{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size())};
+  names += name;
+  return ref;
+}
+
+NameRef ModBuilder::pooledUpper(std::string_view name) {
+  const NameRef ref = pooled(name);
+  std::string& names = out_.names;
+  char* const end = names.data() + names.size();  // a pointer: the bytes written could alias a size
+  for (char* c = names.data() + ref.at; c != end; ++c) *c = upperAscii(*c);
+  return ref;
+}
+
+ModClass ModBuilder::header(std::string_view name, uint32_t lump, uint32_t line, std::string_view parent) {
+  ModClass defined;
+  defined.name = pooled(name);
+  defined.upper = pooledUpper(name);
+  defined.upperParent = pooledUpper(parent);
+  defined.lump = lump;
+  defined.line = line;
+  return defined;
+}
+
+void ModBuilder::define(ModClass defined, std::span<const ClassStatement> statements) {
+  const std::string_view upper = out_.text(defined.upper);
+  defined.hash = classNameHash(upper);
+  if (findStockClass(format_, upper, defined.hash) >= 0) {
+    return log_.say({out_.lumps[defined.lump], defined.line},
+                    "class " + std::string(out_.text(defined.name)) + " defined again");
+  }
+  defined.order = log_.take();
+  defined.firstStatement = static_cast<uint32_t>(out_.statements.size());
+  defined.statementCount = static_cast<uint32_t>(statements.size());
+  out_.statements.insert(out_.statements.end(), statements.begin(), statements.end());
+  out_.classes.push_back(defined);
+}
+
+void ModBuilder::extend(std::string_view name, std::vector<ClassStatement> statements) {
+  extensions_.emplace_back(upperCased(name), std::move(statements));
+}
+
+std::optional<int64_t> ModBuilder::constant(std::string_view upperName) const {
+  const auto it = constants_.find(std::string(upperName));
+  if (it == constants_.end()) return std::nullopt;
+  return it->second;
+}
+
+ModDefinitions ModBuilder::finish(const MapinfoDefinitions& mapinfo) {
+  // A class defined under the name of an earlier one is skipped.
+  const std::vector<uint32_t> again = out_.index();
+  if (!again.empty()) {
+    std::deque<ModClass> kept;
+    std::size_t next = 0;
+    for (uint32_t i = 0; i < out_.classes.size(); ++i) {
+      const ModClass& defined = out_.classes[i];
+      if (next < again.size() && again[next] == i) {
+        ++next;
+        log_.messages.push_back({defined.order, {out_.lumps[defined.lump], defined.line},
+                                 "class " + std::string(out_.text(defined.name)) + " defined again"});
+      } else {
+        kept.push_back(defined);
+      }
+    }
+    out_.classes = std::move(kept);
+    out_.index();
+  }
+  // extend class: the extension's statements after the class's own.
+  for (auto& [name, statements] : extensions_) {
+    const int found = out_.find(name);
+    if (found < 0) continue;  // a stock class's, or no class's: not used
+    ModClass& defined = out_.classes[static_cast<std::size_t>(found)];
+    std::vector<ClassStatement> all(out_.statements.begin() + defined.firstStatement,
+                                    out_.statements.begin() + defined.firstStatement + defined.statementCount);
+    all.insert(all.end(), statements.begin(), statements.end());
+    defined.firstStatement = static_cast<uint32_t>(out_.statements.size());
+    defined.statementCount = static_cast<uint32_t>(all.size());
+    out_.statements.insert(out_.statements.end(), all.begin(), all.end());
+  }
+  out_.doomEdNums = mapinfo.doomEdNums;
+  out_.anyDoomEdNums = mapinfo.anyDoomEdNums;
+  out_.messages = log_.messages;
+  return std::move(out_);
+}
+
+}  // namespace veskar
