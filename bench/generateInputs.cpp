@@ -131,20 +131,18 @@ std::string decorateText(int count) {
   static const char* const kParents[] = {"ZombieMan", "DoomImp", "Demon",  "Cyberdemon", "Clip",
                                          "Shell",     "RocketAmmo", "Stimpack", "Shotgun", "RandomSpawner"};
   std::string text;
-  text.reserve(static_cast<std::size_t>(count) * 400);
+  text.reserve(static_cast<std::size_t>(count) * 320);
   for (int i = 0; i < count; ++i) {
     const std::string parent = i >= 50 && i % 7 == 0 ? "Mon" + std::to_string(i - 7) : kParents[i % 10];
     text += "actor Mon" + std::to_string(i) + " : " + parent;
     if (i % 11 == 0 && i > 0) text += " replaces Mon" + std::to_string(i - 1);
     if (i % 3 == 0) text += " " + std::to_string(20000 + i % 12000);
     text += "\n{\n  Health " + std::to_string(10 + i % 500) + "\n  Speed 8\n  Radius 20\n  Height 56\n"
-            "  +FLOORCLIP\n  Obituary \"%o was shot by a monster of the pack.\"\n"
-            "  HitObituary \"%o was mauled by a monster of the pack.\"\n";
+            "  +FLOORCLIP\n  Obituary \"%o was shot by monster " + std::to_string(i) + " of the pack.\"\n"
+            "  HitObituary \"%o was mauled by monster " + std::to_string(i) + " of the pack.\"\n";
     if (parent == "RandomSpawner") text += "  DropItem \"ZombieMan\" 255 2\n  DropItem \"DoomImp\"\n";
     text += "  States\n  {\n  Spawn:\n    POSS AB 10 A_Look\n    Loop\n  See:\n    POSS AABBCCDD 4 A_Chase\n"
-            "    Loop\n  Missile:\n    POSS E 10 A_FaceTarget\n    POSS F 8 A_PosAttack\n    Goto See\n"
-            "  Death:\n    POSS H 5\n    POSS I 5 A_Scream\n    POSS J 5 A_NoBlocking\n    POSS K -1\n    Stop\n"
-            "  }\n}\n";
+            "    Loop\n  }\n}\n";
   }
   return text;
 }

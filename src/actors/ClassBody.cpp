@@ -21,12 +21,19 @@ void ClassBody::flag(bool set, std::vector<ClassStatement>& statements) {
 }
 
 bool ClassBody::isUsed(const Token& first) {
-  static constexpr std::string_view kUsed[] = {"HEALTH",   "INVENTORY", "ARMOR",      "WEAPON",
-                                               "DROPITEM", "MONSTER",   "CLEARFLAGS", "SKIP_SUPER"};
-  for (std::string_view used : kUsed) {
-    if (first.isName(used)) return true;
+  if (first.kind != TokenKind::Name) return false;
+  // By the first letter: most properties' names are none of these.
+  switch (upperAscii(first.text[0])) {
+    case 'H': return first.isName("HEALTH");
+    case 'I': return first.isName("INVENTORY");
+    case 'A': return first.isName("ARMOR");
+    case 'W': return first.isName("WEAPON");
+    case 'D': return first.isName("DROPITEM");
+    case 'M': return first.isName("MONSTER");
+    case 'C': return first.isName("CLEARFLAGS");
+    case 'S': return first.isName("SKIP_SUPER");
+    default: return false;
   }
-  return false;
 }
 
 std::string_view ClassBody::name(const Token& first, bool used) {

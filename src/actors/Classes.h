@@ -134,15 +134,14 @@ struct ClassStatement {
 };
 
 struct ModClass {
-  NameRef name;           // as its definition writes it
-  NameRef upper;          // the same upper-cased
+  NameRef name;           // as its definition writes it; found in any case
   NameRef upperParent;
   NameRef upperReplaces;  // empty: it replaces nothing
   int32_t editorNumber = 0;  // a DECORATE header's; 0: none
   uint32_t firstStatement = 0, statementCount = 0;  // in ModDefinitions::statements
   uint32_t lump = 0;      // its place: in ModDefinitions::lumps
   uint32_t line = 0;
-  uint32_t hash = 0;      // classNameHash of its upper name
+  uint32_t hash = 0;      // classNameHash of its name upper-cased
   uint64_t order = 0;     // where it was read, among the console's lines
 };
 

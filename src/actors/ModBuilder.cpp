@@ -19,15 +19,16 @@ void roomFor(Container& pool, std::size_t more) {
 }  // namespace
 
 int ModDefinitions::find(std::string_view upper, uint32_t hash) const {
-  return byName.find(hash, [&](uint32_t index) { return text(classes[index].upper) == upper; });
+  return byName.find(hash, [&](uint32_t index) { return equalsUpperCased(text(classes[index].name), upper); });
 }
 
 std::vector<uint32_t> ModDefinitions::index() {
   byName.reset(classes.size());
   std::vector<uint32_t> again;
   for (uint32_t i = 0; i < classes.size(); ++i) {
-    const std::string_view upper = text(classes[i].upper);
-    if (byName.insert(classes[i].hash, i, [&](uint32_t other) { return text(classes[other].upper) == upper; }) >= 0) {
+    const std::string_view name = text(classes[i].name);
+    if (byName.insert(classes[i].hash, i,
+                      [&](uint32_t other) { return equalsIgnoringCase(text(classes[other].name), name); }) >= 0) {
       again.push_back(i);
     }
   }
@@ -38,6 +39,7 @@ uint32_t ModBuilder::beginLump(const std::string& name, std::size_t textSize) {
   // A class of a text of actors takes about this many of its bytes.
   roomFor(out_.names, textSize / 4);
   roomFor(out_.statements, textSize / 64);
+  roomFor(out_.classes, textSize / 128);
   out_.lumps.push_back(name);
   return static_cast<uint32_t>(out_.lumps.size() - 1);
 }
@@ -60,7 +62,6 @@ NameRef ModBuilder::pooledUpper(std::string_view name) {
 ModClass ModBuilder::header(std::string_view name, uint32_t lump, uint32_t line, std::string_view parent) {
   ModClass defined;
   defined.name = pooled(name);
-  defined.upper = pooledUpper(name);
   defined.upperParent = pooledUpper(parent);
   defined.lump = lump;
   defined.line = line;
@@ -68,7 +69,7 @@ ModClass ModBuilder::header(std::string_view name, uint32_t lump, uint32_t line,
 }
 
 void ModBuilder::define(ModClass defined, std::span<const ClassStatement> statements) {
-  const std::string_view upper = out_.text(defined.upper);
+  const std::string upper = upperCased(out_.text(defined.name));
   defined.hash = classNameHash(upper);
   if (findStockClass(format_, upper, defined.hash) >= 0) {
     return log_.say({out_.lumps[defined.lump], defined.line},
@@ -95,7 +96,8 @@ ModDefinitions ModBuilder::finish(const MapinfoDefinitions& mapinfo) {
   // A class defined under the name of an earlier one is skipped.
   const std::vector<uint32_t> again = out_.index();
   if (!again.empty()) {
-    std::deque<ModClass> kept;
+    std::vector<ModClass> kept;
+    kept.reserve(out_.classes.size() - again.size());
     std::size_t next = 0;
     for (uint32_t i = 0; i < out_.classes.size(); ++i) {
       const ModClass& defined = out_.classes[i];

@@ -6,7 +6,6 @@
 // each class's parent, what it replaces, its editor number and the
 // statements of its body.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <span>
@@ -24,7 +23,7 @@ namespace veskar {
 struct ModDefinitions {
   std::string names;                   // the pool of the classes' names
   std::vector<std::string> lumps;      // the names of the lumps read
-  std::deque<ModClass> classes;        // in the order read, no name twice
+  std::vector<ModClass> classes;       // in the order read, no name twice
   NameSlots byName;                    // the classes by their upper names
   std::vector<ClassStatement> statements;
   std::map<int32_t, EditorNumber> doomEdNums;  // of the MAPINFO lumps in use

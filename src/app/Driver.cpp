@@ -1,9 +1,5 @@
 #include "app/Driver.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <memory>
 #include <new>
 #include <optional>
@@ -195,21 +191,6 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
 
 }  // namespace
 
-#ifdef _WIN32
-int runVeskarWide(MapFormat format, int argc, wchar_t** argv, std::FILE* console) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, utf8.data(), n, nullptr, nullptr);
-    arguments.push_back(std::move(utf8));
-  }
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
-  return runVeskar(format, argc, pointers.data(), console);
-}
-#endif
 
 int runVeskar(MapFormat format, int argc, const char* const* argv, std::FILE* console) {
   int status;

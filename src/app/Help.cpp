@@ -2,6 +2,7 @@
 
 #include "app/Status.h"
 #include "io/Console.h"
+#include "io/Platform.h"
 
 namespace veskar {
 
@@ -61,12 +62,11 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "under 1.00: the ammo cannot kill every monster. HL/PT is small: 0.03 to 0.06.");
   consoleLine(console, "Exit status: 0 done; 1 refused or failed, as the message says; 255 an output");
   consoleLine(console, "file or the console could not be written; 3 a limit of /CHECK not held.");
-#ifdef _WIN32
-  consoleLine(console, "More: README.txt beside the program.");
-  (void)help.name;
-#else
-  consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);
-#endif
+  if (platform::isWindows()) {
+    consoleLine(console, "More: README.txt beside the program.");
+  } else {
+    consolePrint(console, "More: man %s, and the README beside the program or in share/doc/veskar.\n", help.name);
+  }
 }
 
 }  // namespace

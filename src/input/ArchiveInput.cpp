@@ -171,7 +171,7 @@ class EntryTextSource final : public TextSource {
       if (announce_) announce_(announcement(large));
     });
     if (read.error.empty()) return {std::move(read.text), ""};
-    return {"", entry_.name + " in " + path_ + " cannot be read: " + read.error};
+    return {TextBytes(), entry_.name + " in " + path_ + " cannot be read: " + read.error};
   }
 
  private:

@@ -6,20 +6,11 @@
 
 #include "io/Ascii.h"
 #include "io/Files.h"
+#include "io/Platform.h"
 
 namespace veskar {
 
 namespace {
-
-// Where the input's file name starts in its path.
-std::size_t fileNameStart(const std::string& path) {
-#ifdef _WIN32
-  const std::size_t separator = path.find_last_of("/\\:");
-#else
-  const std::size_t separator = path.rfind('/');
-#endif
-  return separator == std::string::npos ? 0 : separator + 1;
-}
 
 // The first name of the folder, in byte order, that is the stem and the
 // extension without regard to case; empty when there is none. A folder that
@@ -49,7 +40,7 @@ std::string firstNameLike(const std::string& folder, const std::string& stem, st
 }  // namespace
 
 std::optional<std::string> patchFileBeside(const std::string& inputPath) {
-  const std::size_t start = fileNameStart(inputPath);
+  const std::size_t start = platform::fileNameStart(inputPath);
   const std::size_t dot = inputPath.rfind('.');
   const std::size_t stem = dot == std::string::npos || dot < start ? inputPath.size() : dot;
   const std::string folder = inputPath.substr(0, start);

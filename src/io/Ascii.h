@@ -36,4 +36,13 @@ inline bool equalsUpperCased(std::string_view name, std::string_view upper) {
   return true;
 }
 
+// True when the two are the same but for the case of a to z.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace veskar

@@ -1,5 +1,7 @@
 #include "io/ByteReader.h"
 
+#include "io/Platform.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,13 +22,7 @@ struct ByteReader::Shared {
   bool moveTo(uint64_t offset) {
     if (atKnown && at == offset) return true;
     atKnown = false;
-    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-#ifdef _WIN32
-    // off_t is 32 bits there: positions past 2 GiB need the 64-bit call.
-    if (_fseeki64(file, static_cast<long long>(offset), SEEK_SET) != 0) return false;
-#else
-    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-#endif
+    if (!platform::seekTo(file, offset)) return false;
     at = offset;
     atKnown = true;
     return true;

@@ -41,12 +41,6 @@ bool entryExists(const std::string& name);
 std::filesystem::path nativePath(const std::string& path);
 std::string bytesOf(const std::filesystem::path& path);
 
-#ifdef _WIN32
-// A UTF-8 path as Windows' wide calls take it (bytes that are no UTF-8 are
-// taken in the ANSI code page, as before).
-std::wstring widePath(const std::string& path);
-#endif
-
 struct OutputFile {
   std::FILE* file = nullptr;  // the caller owns it
   int sameAs = -1;            // the index of the input it leads to, if any

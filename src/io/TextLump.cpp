@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+
 namespace veskar {
 
 namespace {
@@ -11,7 +12,9 @@ class FileText final : public TextSource {
   FileText(const ByteReader& part, uint64_t size) : part_(part.part(0, size)), size_(size) {}
   TextRead read() const override {
     ByteReader reader = part_.part(0, size_);
-    return {readUpTo(reader, size_), ""};
+    TextRead read;
+    readUpTo(reader, size_, read.text);
+    return read;
   }
 
  private:
@@ -22,7 +25,7 @@ class FileText final : public TextSource {
 class MemoryText final : public TextSource {
  public:
   explicit MemoryText(std::string text) : text_(std::move(text)) {}
-  TextRead read() const override { return {text_, ""}; }
+  TextRead read() const override { return {TextBytes(text_), ""}; }
 
  private:
   std::string text_;
@@ -30,22 +33,24 @@ class MemoryText final : public TextSource {
 
 }  // namespace
 
-std::string readUpTo(ByteReader& reader, uint64_t size) {
-  // Its size at once, read straight into the text (a size larger than the
-  // file holds is taken as the file's), then what a reader that cannot tell
-  // its size has.
+void readUpTo(ByteReader& reader, uint64_t size, TextBytes& text,
+              const std::function<void(const char*, std::size_t)>& each) {
+  // Room for its size at once (a size larger than the file holds is taken
+  // as the file's), read in pieces straight into it: a piece is still in the
+  // cache for whoever is told of it.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   const uint64_t available = reader.size();
-  const uint64_t first = available != 0 ? std::min(size, available - std::min(available, reader.position())) : 0;
-  std::string text(static_cast<std::size_t>(first), '\0');
-  text.resize(reader.readSome(reinterpret_cast<unsigned char*>(text.data()), text.size()));
-  unsigned char block[1 << 14];
-  for (uint64_t left = size - text.size(); left > 0;) {
-    const std::size_t got = reader.readSome(block, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof block)));
+  const uint64_t held = available - std::min(available, reader.position());
+  text.reserve(text.size() + static_cast<std::size_t>(std::min(size, held)));
+  for (uint64_t left = size; left > 0;) {
+    const auto want = static_cast<std::size_t>(std::min<uint64_t>(left, kPiece));
+    char* const at = text.room(want);
+    const std::size_t got = reader.readSome(reinterpret_cast<unsigned char*>(at), want);
     if (got == 0) break;
-    text.append(reinterpret_cast<const char*>(block), got);
+    text.grow(got);
+    if (each) each(at, got);
     left -= got;
   }
-  return text;
 }
 
 std::shared_ptr<const TextSource> fileText(const ByteReader& part, uint64_t size) {

@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "io/ByteReader.h"
+#include "io/TextBytes.h"
 
 namespace veskar {
 
 // A lump's whole text, or why it cannot be read.
 struct TextRead {
-  std::string text;
+  TextBytes text;
   std::string error;  // the console's line, without its line end; empty when read
 };
 
@@ -43,7 +44,9 @@ std::shared_ptr<const TextSource> fileText(const ByteReader& part, uint64_t size
 // Bytes held in memory.
 std::shared_ptr<const TextSource> memoryText(std::string text);
 
-// Up to `size` bytes from the reader's position, as far as the file goes.
-std::string readUpTo(ByteReader& reader, uint64_t size);
+// Up to `size` bytes from the reader's position, as far as the file goes,
+// after the text's bytes; `each` is told of every piece as it is read.
+void readUpTo(ByteReader& reader, uint64_t size, TextBytes& text,
+              const std::function<void(const char*, std::size_t)>& each = {});
 
 }  // namespace veskar

@@ -23,6 +23,10 @@ inline bool isNameByte(char c) {
 inline bool isBlockStop(char c) {
   return c == '"' || c == '\'' || c == '{' || c == '}' || c == '/' || c == '#' || c == ';';
 }
+inline bool isLineStop(char c) {
+  return c == '\n' || c == '"' || c == '\'' || c == '}' || c == '/' || c == ';';
+}
+inline bool isStringStop(char c) { return c == '"' || c == '\\' || c == '\n'; }
 
 #if defined(__SSE2__)
 inline __m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -39,6 +43,10 @@ inline unsigned blanks(__m128i v) { return equal(v, ' ') | inRange(v, 9, 4); }
 inline unsigned nameBytes(__m128i v) {
   return inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 25) | inRange(v, '0', 9) | equal(v, '_');
 }
+inline unsigned lineStops(__m128i v) {
+  return equal(v, '\n') | equal(v, '"') | equal(v, '\'') | equal(v, '}') | equal(v, '/') | equal(v, ';');
+}
+inline unsigned stringStops(__m128i v) { return equal(v, '"') | equal(v, '\\') | equal(v, '\n'); }
 inline unsigned blockStops(__m128i v) {
   return equal(v, '"') | equal(v, '\'') | equal(v, '{') | equal(v, '}') | equal(v, '/') | equal(v, '#') |
          equal(v, ';');
@@ -97,6 +105,30 @@ inline std::size_t pastNameBytes(const char* bytes, std::size_t at, std::size_t 
   }
 #endif
   while (at < size && isNameByte(bytes[at])) ++at;
+  return at;
+}
+
+// The first byte from `at` that the rest of a property's line must look at
+// (a line end, a quote, "}", "/" or ";"), or `size`.
+inline std::size_t toLineStop(const char* bytes, std::size_t at, std::size_t size) {
+#if defined(__SSE2__)
+  for (; at + 16 <= size; at += 16) {
+    if (const unsigned stops = lineStops(load16(bytes + at))) return at + static_cast<std::size_t>(std::countr_zero(stops));
+  }
+#endif
+  while (at < size && !isLineStop(bytes[at])) ++at;
+  return at;
+}
+
+// The first byte from `at` that ends a string's run of plain bytes (a
+// quote, a backslash or a line end), or `size`.
+inline std::size_t toStringStop(const char* bytes, std::size_t at, std::size_t size) {
+#if defined(__SSE2__)
+  for (; at + 16 <= size; at += 16) {
+    if (const unsigned stops = stringStops(load16(bytes + at))) return at + static_cast<std::size_t>(std::countr_zero(stops));
+  }
+#endif
+  while (at < size && !isStringStop(bytes[at])) ++at;
   return at;
 }
 

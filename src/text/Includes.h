@@ -23,7 +23,7 @@ constexpr int kMaxIncludes = 4096;
 // A text read for a reader: its lump and its bytes.
 struct OpenedText {
   TextLump lump;
-  std::string text;
+  TextBytes text;
 };
 
 class IncludeWalker {

@@ -1,5 +1,7 @@
 #include "text/TextScanner.h"
 
+#include <algorithm>
+
 namespace veskar {
 
 using namespace scanBytes;
@@ -151,15 +153,49 @@ Token TextScanner::word(std::string_view stops) {
 
 bool TextScanner::skipPlainLineRest() {
   if (peeked_) return false;
-  const std::size_t end = std::min(text_.find('\n', at_), text_.size());
-  for (std::size_t i = at_; i < end; ++i) {
-    switch (text_[i]) {
-      case '{': case '}': case ';': case ',': case '"': case '\'': case '/': return false;
-      default: break;
+  const char* const bytes = text_.data();
+  const std::size_t size = text_.size();
+  char last = 0;  // the last byte of the line's last token
+  for (std::size_t i = at_;;) {
+    const std::size_t from = i;
+    i = byteScan::toLineStop(bytes, i, size);
+    for (std::size_t b = i; b > from; --b) {
+      if (!byteScan::isBlank(bytes[b - 1])) {
+        last = bytes[b - 1];
+        break;
+      }
+    }
+    if (i >= size || bytes[i] == '\n') {
+      if (last == ',') return false;  // the line goes on with the next
+      at_ = i;
+      return true;
+    }
+    const char c = bytes[i];
+    if (c == '}' || c == ';') return false;
+    if (c == '"') {
+      // A string within the line is passed whole; one that runs on is not.
+      for (i = byteScan::toStringStop(bytes, i + 1, size); i < size && bytes[i] == '\\';) {
+        if (i + 1 >= size || bytes[i + 1] == '\n') return false;
+        i = byteScan::toStringStop(bytes, i + 2, size);
+      }
+      if (i >= size || bytes[i] == '\n') return false;
+      ++i;
+      last = c;
+    } else if (c == '\'') {
+      for (++i; i < size && bytes[i] != '\'' && bytes[i] != '\n'; ++i) {
+      }
+      if (i < size && bytes[i] == '\'') ++i;
+      last = c;
+    } else if (i + 1 < size && bytes[i + 1] == '/') {
+      i = std::min(text_.find('\n', i), size);  // the rest of the line is a comment
+    } else if (i + 1 < size && bytes[i + 1] == '*') {
+      const std::size_t end = text_.find("*/", i + 2);
+      if (end == std::string_view::npos || text_.substr(i, end - i).find('\n') != std::string_view::npos) return false;
+      i = end + 2;
+    } else {
+      last = bytes[i++];  // a "/" alone
     }
   }
-  at_ = end;
-  return true;
 }
 
 bool TextScanner::skipBlock() {
@@ -196,7 +232,8 @@ bool TextScanner::skipBlock() {
       }
     } else if (c == '"' || c == '\'') {
       lineStart_ = false;
-      scan();  // the string, as a token
+      Token string;
+      scan(string);  // the string, as a token
     } else {
       const std::size_t before = at_;
       skipBlanks();  // a comment or a region line, if it is one

@@ -78,12 +78,12 @@ class TextScanner {
       peeked_ = false;
       return peekedToken_;
     }
-    return scan();
+    return scanned();
   }
   VESKAR_INLINE const Token& peek() {
     if (!peeked_) {
       peekStart_ = {at_, line_, lineStart_, faultCount_};
-      peekedToken_ = scan();
+      peekedToken_ = scanned();
       peeked_ = true;
     }
     return peekedToken_;
@@ -118,9 +118,9 @@ class TextScanner {
   // the tokens would (strings and comments included), without making them:
   // most of a DECORATE lump is its states. False when the text ends first.
   bool skipBlock();
-  // Passes over the rest of a line that holds nothing a reader of values
-  // must see (no brace, ";", ",", quote or "/"), as its tokens would be;
-  // false, with nothing passed, when it holds one.
+  // Passes over the rest of a line whose tokens a reader of values passes
+  // over: none a "}" or ";", the last no ",", no string or comment that runs
+  // on to the next line. False, with nothing passed, for any other line.
   bool skipPlainLineRest();
 
   // What the text said wrong so far: a string or comment not closed (its line).
@@ -131,19 +131,39 @@ class TextScanner {
   bool fault(Fault& out);  // the next one not yet taken
 
  private:
-  VESKAR_INLINE Token scan() {
+  VESKAR_INLINE Token scanned() {
+    Token token;
+    scan(token);
+    return token;
+  }
+  VESKAR_INLINE void scan(Token& token) {
     using namespace scanBytes;
     if (at_ < text_.size() && (kindOf(text_[at_]) & kMayBeBlank)) {
-      // One blank between tokens, the most common case, is passed here.
-      if ((kindOf(text_[at_]) & kBlank) && at_ + 1 < text_.size() && !(kindOf(text_[at_ + 1]) & kMayBeBlank)) {
+      // One blank between tokens, and a line end with the next line's
+      // indentation, the most common cases, are passed here.
+      const std::size_t size = text_.size();
+      if ((kindOf(text_[at_]) & kBlank) && at_ + 1 < size && !(kindOf(text_[at_ + 1]) & kMayBeBlank)) {
         ++at_;
+      } else if (text_[at_] == '\n') {
+        std::size_t next = at_ + 1;
+        while (next < size && (text_[next] == ' ' || text_[next] == '\t')) ++next;
+        if (next < size && !(kindOf(text_[next]) & kMayBeBlank)) {
+          ++line_;
+          at_ = next;
+        } else {
+          skipBlanks();
+        }
       } else {
         skipBlanks();
       }
     }
-    Token token;
     token.line = line_;
-    if (at_ >= text_.size()) return token;
+    token.isFloat = false;
+    if (at_ >= text_.size()) {
+      token.kind = TokenKind::End;
+      token.text = {};
+      return;
+    }
     lineStart_ = false;
     const std::size_t start = at_;
     const uint8_t kind = kindOf(text_[at_]);
@@ -151,13 +171,12 @@ class TextScanner {
       at_ = byteScan::pastNameBytes(text_.data(), at_ + 1, text_.size());
       token.kind = TokenKind::Name;
     } else if ((kind & kDigit) || text_[at_] == '.' || text_[at_] == '"' || text_[at_] == '\'') {
-      if (!scanOther(token)) return token;
+      if (!scanOther(token)) return;
     } else {
       token.punct = text_[at_++];
       token.kind = TokenKind::Punct;
     }
     token.text = std::string_view(text_.data() + start, at_ - start);  // within the text: no check to make
-    return token;
   }
   // A number, a string or quoted name, or a "." alone; false when the token
   // is made whole (a string).

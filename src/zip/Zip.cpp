@@ -164,7 +164,7 @@ class ScratchSink : public InflateSink {
 // stops when the data would be longer than the entry's size.
 class TextSink : public InflateSink {
  public:
-  TextSink(std::string& text, uint64_t size) : text_(text), size_(size) {}
+  TextSink(TextBytes& text, uint64_t size) : text_(text), size_(size) {}
   bool write(const unsigned char* data, std::size_t n) override {
     if (n > size_ - text_.size()) {
       tooLong_ = true;
@@ -178,7 +178,7 @@ class TextSink : public InflateSink {
   bool tooLong() const { return tooLong_; }
 
  private:
-  std::string& text_;
+  TextBytes& text_;
   uint64_t size_;
   uint32_t crc_ = 0;
   bool tooLong_ = false;
@@ -341,7 +341,7 @@ std::string unknownMethod(const ZipEntry& entry) {
 }
 
 // A deflated text's bytes, inflated into memory.
-std::string inflatedText(ByteReader data, const ZipEntry& entry, std::string& text) {
+std::string inflatedText(ByteReader data, const ZipEntry& entry, TextBytes& text) {
   // Room for what the entry says it holds, but no more than its compressed
   // bytes can give: a size that lies costs no memory of its own.
   constexpr uint64_t kMostRatio = 1032;  // deflate gives at most about this many bytes a compressed byte
@@ -394,11 +394,13 @@ EntryText readEntryText(const ByteReader& archive, const ZipEntry& entry,
   } else {
     // Read with one read, as far as the file goes: a file cut short since its
     // directory was read gives fewer bytes, never a fault.
-    result.text = readUpTo(data, entry.size);
+    uint32_t crc = 0;
+    readUpTo(data, entry.size, result.text, [&crc](const char* piece, std::size_t n) {
+      crc = updateCrc32(crc, reinterpret_cast<const unsigned char*>(piece), n);
+    });
     if (data.readFailed() || result.text.size() != entry.size) {
       result.error = "its data cannot be read";
-    } else if (updateCrc32(0, reinterpret_cast<const unsigned char*>(result.text.data()), result.text.size()) !=
-               entry.crc32) {
+    } else if (crc != entry.crc32) {
       result.error = kCrcMismatch;
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "io/ByteReader.h"
+#include "io/TextBytes.h"
 
 namespace veskar {
 
@@ -66,7 +67,7 @@ EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
 // An entry's data read whole into memory (a text lump's), checked as
 // readEntry checks it; or the reason it cannot be read.
 struct EntryText {
-  std::string text;
+  TextBytes text;
   std::string error;
 };
 EntryText readEntryText(const ByteReader& archive, const ZipEntry& entry,
