@@ -127,6 +127,8 @@ def main():
     for count in (1000, 20000):
         cases.append((f"all levels, {count} tiny levels", "doom", os.path.join(inputs, f"tiny-{count}.wad"), "/A", None))
     cases.append(("100000 actors, DECORATE in a PK3", "doom", os.path.join(inputs, "actors-100000.pk3"), "MAP01", None))
+    cases.append(("100000 actors, DECORATE deflated", "doom", os.path.join(inputs, "actors-100000-deflated.pk3"), "MAP01",
+                  None))
 
     print(f"{'case':34} {'run ms':>9} {'floor ms':>9} {'run/floor':>9} {'peak KiB':>9} {'omg ms':>9} {'omg/run':>8}")
     rows, checks = {}, []
@@ -190,7 +192,27 @@ def main():
     print(f"actors: 100,000 DECORATE actors {ratio('100000 actors, DECORATE in a PK3'):.2f}x the floor of reading "
           f"the PK3 (target <= 10); peak memory {rows['100000 actors, DECORATE in a PK3'][2]:.0f} KiB, the text's "
           f"size + {rows['100000 actors, DECORATE in a PK3'][2] - text_kib:.0f} KiB (target <= + 16384)")
+    deflated_cost(build, inputs, programs["doom"], runs)
     pk3_cost(build, inputs, programs["doom"], runs)
+
+
+def deflated_cost(build, inputs, program, runs):
+    """A deflated text lump's cost: the run on the actors' PK3 with its DECORATE
+    deflated against the same with it stored, taken in turn, and zlib's time
+    to inflate that entry, in-process."""
+    scratch = tempfile.mkdtemp(prefix="veskar-bench-")
+    shutil.copy(os.path.join(inputs, "veskar3x.dat"), scratch)
+    stored, deflated = os.path.join(inputs, "actors-100000.pk3"), os.path.join(inputs, "actors-100000-deflated.pk3")
+    (deflated_wall, _), (stored_wall, _) = in_turn([[program, deflated, "MAP01"], [program, stored, "MAP01"]],
+                                                   runs * 2, scratch)
+    speed = subprocess.run([os.path.join(build, "bench", "inflateSpeed"), os.path.join(inputs, "actors-100000.deflate"),
+                            str(runs + 1)], check=True, capture_output=True, text=True).stdout.split()
+    ours_ms, zlib_ms = float(speed[3]), float(speed[6])
+    extra = (deflated_wall - stored_wall) * 1000
+    print(f"deflated text: the DECORATE deflated {deflated_wall * 1000:.1f} ms, stored {stored_wall * 1000:.1f} ms: "
+          f"{extra:+.1f} ms, {extra / zlib_ms:.2f}x zlib's inflate of it ({zlib_ms:.1f} ms; ours {ours_ms:.1f} ms; "
+          f"target <= 1.5), median of {runs * 2} runs taken in turn")
+    shutil.rmtree(scratch)
 
 
 def pk3_cost(build, inputs, program, runs):

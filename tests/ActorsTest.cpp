@@ -115,6 +115,10 @@ TEST(Actors, EachRuleOfTheValues) {
       {"Skip_Super", {{"DECORATE", "actor S : Cyberdemon 20003 { Skip_Super }"}}, 20003, "*S 0 0 0 0"},
       {"Skip_Super, then its own", {{"DECORATE", "actor S : Cyberdemon 20003 {\n Skip_Super\n Health 50\n +COUNTKILL\n}"}},
        20003, "S 0 0 0 50"},
+      {"Skip_Super drops the DropItems read before it",
+       {{"DECORATE", "actor S : RandomSpawner 20007 {\n DropItem ZombieMan\n Skip_Super\n}"}}, 20007, "*S 0 0 0 0"},
+      {"ClearFlags clears FRIENDLY too", {{"DECORATE", "actor C : ZombieMan 20008 {\n +FRIENDLY\n ClearFlags\n Monster\n}"}},
+       20008, "C 0 0 0 20"},
       {"a parent defined after its child",
        {{"DECORATE", "actor Kid : Mom 20004 {}\nactor Mom : Actor {\n Health 9\n Monster\n}"}}, 20004, "Kid 0 0 0 9"},
       {"an unknown parent: unresolved, unknown", {{"DECORATE", "actor Lost : Nobody 20005 { Health 9 }"}}, 20005,
@@ -123,6 +127,10 @@ TEST(Actors, EachRuleOfTheValues) {
       {"a replacement chain", {{"DECORATE", "actor B : ZombieMan replaces ZombieMan { Health 30 }\n"
                                             "actor C : ZombieMan replaces B { Health 40 }"}},
        3004, "C 0 0 0 40"},
+      {"of two classes that replace one, the last read",
+       {{"DECORATE", "actor First : ZombieMan replaces ZombieMan { Health 30 }\n"
+                     "actor Last : ZombieMan replaces ZombieMan { Health 40 }"}},
+       3004, "Last 0 0 0 40"},
       {"a replacement loop ends where it comes back",
        {{"DECORATE", "actor L1 : ZombieMan replaces L2 20010 { Health 1 }\n"
                      "actor L2 : ZombieMan replaces L1 20011 { Health 2 }"}},
@@ -140,6 +148,10 @@ TEST(Actors, EachRuleOfTheValues) {
         {"MAPINFO", "DoomEdNums { 20021 = N }"}},
        20021, "H 0 0 0 6"},
       {"none takes a stock number away", {{"MAPINFO", "DoomEdNums { 3004 = none }"}}, 3004, "*none 0 0 0 0"},
+      {"a negative number", {{"MAPINFO", "DoomEdNums { -20 = ZombieMan }"}}, -20, "Zombieman (Former Human) 0 0 0 20"},
+      {"a negative number is no positive one", {{"MAPINFO", "DoomEdNums { -20020 = ZombieMan }"}}, 20020, "unknown"},
+      {"a ZMAPINFO without DoomEdNums hides MAPINFO's",
+       {{"ZMAPINFO", "map MAP01 \"A\""}, {"MAPINFO", "DoomEdNums { 20023 = ZombieMan }"}}, 20023, "unknown"},
       {"a header gives it again", {{"DECORATE", "actor Z : Actor 3004 {}"}, {"MAPINFO", "DoomEdNums { 3004 = None }"}},
        3004, "*Z 0 0 0 0"},
       {"a special thing", {{"MAPINFO", "DoomEdNums { 20022 = \"$SecretSpot\", 1, 2 }"}}, 20022,
@@ -182,6 +194,12 @@ TEST(Actors, EachRuleOfTheValues) {
       {"a spawner of an entry of no value: unknown",
        {{"DECORATE", "actor Bonus : CustomInventory {}\nactor Pick : RandomSpawner 20052 {\n DropItem ZombieMan\n DropItem Bonus\n}"}}, 20052,
        "unknown"},
+      {"a DropItem's probability is 255 when not given",
+       {{"DECORATE", "actor Big : Actor {\n Health 1000\n Monster\n}\nactor One : RandomSpawner 20068 { DropItem Big }"}},
+       20068, "One 0 0 0 1000"},
+      {"a weight below 0 counts as 1",
+       {{"DECORATE", "actor Pick : RandomSpawner 20069 {\n DropItem ZombieMan, 255, -5\n DropItem DoomImp, 255, 1\n}"}},
+       20069, "Pick 0 0 0 40"},
       {"halves round away from zero",
        {{"DECORATE", "actor Odd : Actor {\n Health 21\n Monster\n}\nactor Half : RandomSpawner 20065 { DropItem Odd 127 }"}},
        20065, "Half 0 0 0 11"},
@@ -254,6 +272,24 @@ TEST(Actors, TheConsolesLines) {
             "MAPINFO line 2: DoomEdNums 20001: Nobody is no class\n"
             "MAPINFO line 4: a comment not closed\n");
   EXPECT_EQ(v.applied.classesDefined, 4);  // A, B, C, and D, whose body never closes
+}
+
+// Includes are followed 64 deep and 4,096 in a run; the first include each
+// cap skips is said once.
+TEST(Actors, IncludesAndTheirCaps) {
+  Files chain{{"DECORATE", "#include \"f1\"\n"}};
+  for (int i = 1; i <= 66; ++i) {
+    chain["f" + std::to_string(i)] = "actor A" + std::to_string(i) + " : Actor " + std::to_string(20100 + i) +
+                                     "\n{\n Health 1\n Monster\n}\n#include \"f" + std::to_string(i + 1) + "\"\n";
+  }
+  const Valued deep = valued(chain);
+  EXPECT_EQ(shown(deep, 20164), "A64 0 0 0 1");
+  EXPECT_EQ(shown(deep, 20165), "unknown");
+  EXPECT_EQ(deep.lines, "f64 line 6: include \"f65\" skipped: includes are followed 64 deep\n");
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "#include \"empty\"\n";
+  const Valued counted = valued({{"DECORATE", many}, {"empty", "// nothing\n"}});
+  EXPECT_EQ(counted.lines, "DECORATE line 4097: include \"empty\" skipped: 4,096 includes are read in a run\n");
 }
 
 // The tokenizer's comments are no part of a class: the same text with them

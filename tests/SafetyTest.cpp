@@ -10,8 +10,12 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
+#include <thread>
+
 #include "support/Programs.h"
 #include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
 
 using namespace veskartest;
 
@@ -394,6 +398,40 @@ TEST(DirectoryLock, TwoRunsAtOnceWriteCompleteFilesOfTheirOwn) {
         << "attempt " << attempt << ": a listing of " << listing.size() << " bytes";
   }
 #endif
+}
+
+// A PK3 that another program cuts short while a run reads its large stored
+// text (a build that rewrites its PK3 while a check runs) ends that reading
+// as a short read does, with the entry's message: never a signal.
+TEST(ArchiveCutShort, WhileARunReadsItsTextIsAShortReadNeverASignal) {
+  std::string decorate;
+  for (int i = 0; i < 40000; ++i) {
+    decorate += "actor Mon" + std::to_string(i) + " : ZombieMan\n{\n  Health " + std::to_string(i % 500 + 1) +
+                "\n  States\n  {\n  Spawn:\n    POSS AB 10 A_Look\n    Loop\n  }\n}\n";
+  }
+  ZipEntryOptions stored;
+  stored.deflated = false;
+  const std::string archive =
+      ZipBuilder()
+          .entry("decorate.txt", decorate, stored)
+          .entry("maps/MAP01.wad", WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 3004, 7)).build())
+          .build();
+  TempDir dir;
+  int cutShort = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    writeFile(dir / "mod.pk3", archive);
+    std::thread cutter([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(250 * attempt));
+      std::filesystem::resize_file(dir / "mod.pk3", archive.size() / 3);
+    });
+    const RunResult result = runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path());
+    cutter.join();
+    ASSERT_TRUE(result.status == 0 || result.status == 1) << "attempt " << attempt << ": status " << result.status
+                                                          << "\n" << result.console;
+    cutShort += result.console.find("decorate.txt in mod.pk3 cannot be read: its data cannot be read\n") !=
+                std::string::npos;
+  }
+  EXPECT_GT(cutShort, 0);
 }
 
 }  // namespace

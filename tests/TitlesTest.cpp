@@ -187,6 +187,25 @@ TEST(Titles, TheStringsOfLanguageLumps) {
   EXPECT_EQ(titleOf("MAP01", {lookup, {InfoKind::Language, "[enu]\nHUSTR_1 = \"Language\";"}}, kStrings), "Entryway");
 }
 
+// An include loop is found, not followed: a MAPINFO that includes itself
+// is opened once.
+TEST(Titles, AMapinfoThatIncludesItselfIsOpenedOnce) {
+  int opened = 0;
+  const veskar::TextLump lump{"#0", "MAPINFO", veskar::memoryText("include \"MAPINFO\"\nmap MAP01 \"Once\"\n")};
+  veskar::TextLog log;
+  veskar::IncludeWalker includes(
+      [&](std::string_view) {
+        ++opened;
+        return std::optional<veskar::TextLump>(lump);
+      },
+      log);
+  veskar::MapinfoRead read;
+  veskar::readMapinfo(lump, false, false, includes, log, read);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(read.mapinfo.titles.at("MAP01").text, "Once");
+  EXPECT_TRUE(log.messages.empty());
+}
+
 TEST(Titles, BrokenLumpsAreNeverAnError) {
   const std::string cases[] = {
       "MAP MAP01 { levelname = \"unterminated",
