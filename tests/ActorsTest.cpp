@@ -274,6 +274,34 @@ TEST(Actors, TheConsolesLines) {
   EXPECT_EQ(v.applied.classesDefined, 4);  // A, B, C, and D, whose body never closes
 }
 
+// A property the values do not use is passed over to its line's end, as
+// its tokens would be: what the next line's Health does tells where that end
+// was taken to be.
+TEST(Actors, APropertysLineEndsWhereItsTokensEnd) {
+  struct Case {
+    const char* line;
+    const char* expected;  // the class's value once the next line is "Health 5"
+  } cases[] = {
+      {"Speed 8", "X 0 0 0 5"},
+      {"Speed 8 // a comment, with a comma,", "X 0 0 0 5"},
+      {"Obituary \"%o was hit { } ; , by X\"", "X 0 0 0 5"},
+      {"Obituary \"an \\\"escaped\\\" quote\" // c", "X 0 0 0 5"},
+      {"Tag 'a quoted name", "X 0 0 0 5"},
+      {"Speed 8 /* a comment */ / 2", "X 0 0 0 5"},
+      {"Speed 8,", "X 0 0 0 20"},                  // the line goes on: Health is its value
+      {"Speed 8, // c", "X 0 0 0 20"},
+      {"Speed 8 /* c */ , ", "X 0 0 0 20"},
+      {"Obituary \"a string that runs\non\"", "X 0 0 0 5"},
+      {"Speed /* a comment that runs\non */ 8", "X 0 0 0 5"},
+      {"Speed 8 }", "X 0 0 0 20"},                  // the body ends there
+      {"Speed 8 ; Health 7", "X 0 0 0 5"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("actor X : ZombieMan 20070\n{\n  ") + c.line + "\n  Health 5\n}\n";
+    EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20070), c.expected) << c.line;
+  }
+}
+
 // Includes are followed 64 deep and 4,096 in a run; the first include each
 // cap skips is said once.
 TEST(Actors, IncludesAndTheirCaps) {
