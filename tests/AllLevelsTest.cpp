@@ -138,17 +138,14 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
   writeFile(dir / "mixed.wad", mixedWad());
   RunResult result = run(dir, {"mixed.wad", "/a"});
   const bool hexen = GetParam().hexen;
-  // Each program skips the binary levels of the other's format.
+  // veskarhx skips the Doom-format levels, which no Hexen game plays;
+  // veskar reads a Doom game's levels in either binary format.
   std::vector<std::string> analysed = hexen ? std::vector<std::string>{"MAP02", "MAP03"}
-                                            : std::vector<std::string>{"MAP01", "MAP02", "e1m1"};
+                                            : std::vector<std::string>{"MAP01", "MAP02", "MAP03", "e1m1"};
   std::string expected = kBannerLine + "Opened file: mixed.wad\n\n";
   for (const char* level : {"MAP01", "MAP02", "MAP03", "e1m1"}) {
     expected += std::string("Level ") + level + "\n" +
                 (std::string(level) == "MAP02" ? "TEXTMAP Entry Found\n" : "THINGS Entry Found\n");
-    if (!hexen && std::string(level) == "MAP03") {
-      expected += "MAP03 is in the Hexen map format: use VESKARHX\n\n";
-      continue;
-    }
     if (hexen && std::string(level) != "MAP02" && std::string(level) != "MAP03") {
       expected += std::string(level) + " is in the Doom map format: use VESKAR\n\n";
       continue;
@@ -157,14 +154,17 @@ TEST_P(AllLevelsTest, EveryLevelAsItsOneLevelRunGivesIt) {
   }
   expected += "Writing data to all-levels.sum\nWriting data to all-levels.csv\nWriting data to all-levels.html\n";
   EXPECT_EQ(result.console, expected);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(std::filesystem::exists(dir / "MAP03.txt"), hexen);
+  EXPECT_EQ(result.status, hexen ? 1 : 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "MAP03.txt"));
   EXPECT_EQ(std::filesystem::exists(dir / "MAP01.txt"), !hexen);
   expectSameAsOneLevelRuns(analysed, "mixed.wad", kDefinitions);
   // The format column.
   std::vector<std::string> csv = lines(readFile(dir / "all-levels.csv"));
   EXPECT_EQ(split(csv[1], ',')[1], hexen ? "udmf" : "doom");
   EXPECT_EQ(split(csv[4], ',')[1], hexen ? "hexen" : "udmf");
+  if (!hexen) {
+    EXPECT_EQ(split(csv[7], ',')[1], "hexen");
+  }
 }
 
 TEST_P(AllLevelsTest, EveryFreedoomLevel) {

@@ -309,4 +309,129 @@ TEST(GamesOnRealData, TheSamplesHexenLevelByEachClassAddsUpAsItsFlagsSay) {
   }
 }
 
+// A Doom-format THINGS lump written in the Hexen map format, as a Doom mod
+// in that format places the same things: the same games, the same friends,
+// the class bits at random (a Doom game has one class, and they count for
+// nothing), a special and its arguments that count for nothing either.
+std::string asHexenThings(const std::string& doom, uint32_t& seed) {
+  std::string hexen;
+  for (std::size_t at = 0; at + 10 <= doom.size(); at += 10) {
+    auto field = [&](std::size_t offset) {
+      return static_cast<int16_t>(static_cast<unsigned char>(doom[at + offset]) |
+                                  (static_cast<unsigned char>(doom[at + offset + 1]) << 8));
+    };
+    const auto raw = static_cast<uint16_t>(field(8));
+    const bool guarded = raw & 0x0100;
+    uint16_t flags = raw & 0x000F;
+    if (!(raw & 0x0010)) flags |= 0x0100;                  // single play
+    if (guarded || !(raw & 0x0040)) flags |= 0x0200;       // cooperative
+    if (guarded || !(raw & 0x0020)) flags |= 0x0400;       // deathmatch
+    if (!guarded && (raw & 0x0080)) flags |= 0x2000;       // a friend
+    seed = seed * 1103515245u + 12345u;
+    flags |= static_cast<uint16_t>((seed >> 16) & 0x00E0);  // the classes
+    std::string record = hexenThing(field(0), field(2), field(4), field(6), flags);
+    record[14] = static_cast<char>(seed >> 8);              // a special
+    hexen += record;
+  }
+  return hexen;
+}
+
+// Freedoom's levels written in the Hexen map format give veskar the reports
+// and summaries of the Doom-format levels, in single play and each game.
+TEST(GamesOnRealData, FreedoomsLevelsInTheHexenFormatCountAsInTheDoomFormat) {
+  const std::filesystem::path freedoom = "/usr/share/games/doom/freedoom2.wad";
+  if (!std::filesystem::exists(freedoom)) GTEST_SKIP() << "the freedoom package is not installed";
+  const std::string doom = readFile(freedoom);
+  WadBuilder hexen;
+  uint32_t seed = 1;
+  const std::vector<Lump> lumps = readLumps(doom);
+  for (std::size_t i = 0; i < lumps.size(); ++i) {
+    const bool things = lumps[i].name == "THINGS" && i > 0;
+    hexen.lump(lumps[i].name, things ? asHexenThings(lumps[i].data, seed) : lumps[i].data);
+    if (things) hexen.lump("BEHAVIOR", std::string("ACS\0\0\0\0\0", 8));
+  }
+  for (const std::vector<std::string>& game : {std::vector<std::string>{}, {"/COOP"}, {"/DM"}}) {
+    TempDir asDoom, asHexen;
+    writeFile(asDoom / "f.wad", doom);
+    writeFile(asHexen / "f.wad", hexen.build());
+    std::vector<std::string> arguments = {"f.wad", "/A"};
+    arguments.insert(arguments.end(), game.begin(), game.end());
+    const RunResult a = runProgram(veskarPath(), arguments, asDoom.path(), {}, false, 300);
+    const RunResult b = runProgram(veskarPath(), arguments, asHexen.path(), {}, false, 300);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(b.console, a.console);
+    EXPECT_EQ(b.status, a.status);
+    int compared = 0;
+    for (const std::string& file : asDoom.fileNames()) {
+      if (file.ends_with(".sum") || (file.ends_with(".txt") && file != "thingdat.txt")) {
+        EXPECT_EQ(readFile(asHexen / file), readFile(asDoom / file)) << file;
+        ++compared;
+      }
+    }
+    EXPECT_EQ(compared, 2 * 32 + 1);
+    // The CSV says which format each level is in; every other column is the same.
+    const auto doomRows = csvRows(readFile(asDoom / "all-levels.csv"));
+    auto hexenRows = csvRows(readFile(asHexen / "all-levels.csv"));
+    ASSERT_EQ(hexenRows.size(), doomRows.size());
+    for (std::size_t row = 1; row < hexenRows.size(); ++row) {
+      EXPECT_EQ(hexenRows[row][1], "hexen");
+      hexenRows[row][1] = "doom";
+    }
+    EXPECT_EQ(hexenRows, doomRows);
+  }
+}
+
+// The word when a level looks like the other game's: at least 10 of the
+// things the game counts of unknown types, at least half of them all, and
+// at least half of those known to the other program; said before the
+// level's files, and nothing else changes.
+TEST(Games, AWordWhenTheGameLooksWrong) {
+  auto things = [](int hexenTypes, int doomTypes, int neither, int friends, bool hexenRecords) {
+    std::string records;
+    auto add = [&](int16_t type, uint16_t doomFlags, uint16_t hexenFlags) {
+      records += hexenRecords ? hexenThing(0, 0, 0, type, hexenFlags) : doomThing(0, 0, 0, type, doomFlags);
+    };
+    for (int i = 0; i < hexenTypes; ++i) add(10030, 7, 0x0107);  // an ettin
+    for (int i = 0; i < doomTypes; ++i) add(3004, 7, 0x0107);    // a zombieman
+    for (int i = 0; i < neither; ++i) add(31000, 7, 0x0107);
+    for (int i = 0; i < friends; ++i) add(10030, 0x87, 0x2107);
+    return records;
+  };
+  struct Case {
+    const char* what;
+    bool hexenProgram;
+    std::string things;
+    bool hexenRecords;
+    std::string word;  // empty: none
+  } cases[] = {
+      {"veskar, Hexen's things in the Hexen map format", false, things(12, 2, 0, 0, true), true,
+       "12 of the 14 things of MAP01 are of unknown types: a level of Hexen's game is counted by VESKARHX\n"},
+      {"veskar, the same in the Doom map format: never", false, things(12, 2, 0, 0, false), false, ""},
+      {"fewer than 10 unknown", false, things(9, 0, 0, 0, true), true, ""},
+      {"unknown, but fewer than half", false, things(10, 11, 0, 0, true), true, ""},
+      {"half of them, the least that says it", false, things(10, 10, 0, 0, true), true,
+       "10 of the 20 things of MAP01 are of unknown types: a level of Hexen's game is counted by VESKARHX\n"},
+      {"unknown to the other program too", false, things(5, 0, 6, 0, true), true, ""},
+      {"friends are not counted", false, things(2, 0, 0, 20, true), true, ""},
+      {"veskarhx, Doom's things", true, things(0, 12, 0, 0, true), true,
+       "12 of the 12 things of MAP01 are of unknown types: a level of Doom's game is counted by VESKAR\n"},
+  };
+  for (const Case& c : cases) {
+    WadBuilder wad;
+    wad.lump("MAP01").lump("THINGS", c.things);
+    if (c.hexenRecords) wad.lump("BEHAVIOR", "ACS");
+    TempDir dir;
+    writeFile(dir / "m.wad", wad.build());
+    const RunResult result = runProgram(c.hexenProgram ? veskarhxPath() : veskarPath(), {"m.wad", "map01"}, dir.path());
+    EXPECT_EQ(result.status, 0) << c.what;
+    const std::string writing = "Writing data to MAP01.txt\n";
+    ASSERT_NE(result.console.find(writing), std::string::npos) << c.what;
+    const std::size_t at = result.console.find(writing);
+    EXPECT_EQ(result.console.substr(at - c.word.size(), c.word.size()), c.word) << c.what;
+    if (c.word.empty()) {
+      EXPECT_EQ(result.console.find("unknown types"), std::string::npos) << c.what;
+    }
+  }
+}
+
 }  // namespace

@@ -150,25 +150,20 @@ TEST_P(SafetyTest, InputsMustBeRegularFiles) {
 #endif
 }
 
-TEST_P(SafetyTest, HexenFormatLevelsAreForVeskarhx) {
-  const std::string records = GetParam().hexen ? thing(1, 2, 3, 3004, 7) : std::string(20, '\0');
+// Both programs read a level in the Hexen map format: veskarhx as Hexen's,
+// veskar as a Doom game's (its 20-byte records, a Doom type on them).
+TEST_P(SafetyTest, HexenFormatLevelsAreReadByBoth) {
   writeFile(dir / "level.wad", WadBuilder()
                                    .lump("MAP01")
-                                   .lump("THINGS", records)
-                                   .behaviorIf(hexen())
+                                   .lump("THINGS", hexenThing(1, 2, 3, 3004, 0x0107))
                                    .lump("LINEDEFS")
                                    .lump("BEHAVIOR", "ACS")
                                    .build());
   Snapshot wad = snapshot(dir / "level.wad");
   RunResult result = run({"level.wad", "map01"});
-  if (GetParam().hexen) {
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(std::filesystem::exists(dir / "MAP01.sum"));
-  } else {
-    EXPECT_EQ(result.console, found("level.wad") + "MAP01 is in the Hexen map format: use VESKARHX\n\n");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"level.wad", "veskar3x.dat"}));
-  }
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\nWriting data to MAP01.sum\n");
+  EXPECT_NE(readFile(dir / "thingdat.txt").find("     1      2      3   3004      7"), std::string::npos);
   EXPECT_EQ(snapshot(dir / "level.wad"), wad);
 }
 
@@ -286,7 +281,9 @@ TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
   writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, 0xFFFFFFFFu).behaviorIf(hexen()).build());
   std::filesystem::resize_file(dir / "level.wad", 0xFFFFFFFFull);
   std::filesystem::create_symlink("/dev/full", dir / "thingdat.txt");
-  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
+  // veskarhx reads the lump once before its files (it tallies a level first,
+  // for what it may say of the game): the time that costs, not a listing's.
+  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 60);
   EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\nOutput File Write Error: thingdat.txt\n\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));

@@ -4,6 +4,7 @@
 
 #include "app/OutputNames.h"
 #include "app/Status.h"
+#include "defs/BuiltinDefinitions.h"
 #include "io/Console.h"
 
 namespace veskar {
@@ -23,7 +24,8 @@ int writeFailed(std::FILE* console, const std::string& fileName) {
 
 namespace {
 
-// A level of the other program's game, told by its format or by its
+// A level of the other program's game, told by its binary format (a
+// Doom-format level given to veskarhx: no Hexen game plays one) or by its
 // TEXTMAP's namespace.
 int refuseOtherGame(const RunSetup& run, const LevelNames& names, bool hexen, bool doom) {
   if (run.options.format == MapFormat::Doom && hexen) {
@@ -51,32 +53,86 @@ int readLevelText(const RunSetup& run, CheckedLevel& level) {
   return refuseOtherGame(run, level.names, read.game == NamespaceGame::Hexen, read.game == NamespaceGame::Doom);
 }
 
-// The listing of one level, written out when its scan ends. A one-level
-// run closes the listing right after it; an all-levels run keeps it for the
-// next level.
-int scanLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level, TypeTally& tally) {
-  Outputs& outputs = run.outputs;
-  if (int status = outputs.openListing(run.console)) return status;
-  DosWriter& listing = outputs.listing;
+// The records of a binary level, in its own format: veskar reads a Doom
+// game's levels in either.
+MapFormat recordFormat(const CheckedLevel& level) {
+  return level.lumps.format == LevelFormat::Hexen ? MapFormat::Hexen : MapFormat::Doom;
+}
+
+const std::vector<bool>* friendlyTypesOf(const RunValues& values) {
+  return values.friendlyTypes.empty() ? nullptr : &values.friendlyTypes;
+}
+
+// Whether the level may be of the other program's game: in veskar one in
+// the Hexen map format or in UDMF; in veskarhx any.
+bool mayBeOtherGame(const RunSetup& run, const CheckedLevel& level) {
+  return run.options.format == MapFormat::Hexen || level.lumps.format != LevelFormat::Doom;
+}
+
+const std::vector<bool>& otherProgramsTypes(const RunSetup& run) {
+  return typesKnownByBuiltin(run.options.format == MapFormat::Doom ? MapFormat::Hexen : MapFormat::Doom);
+}
+
+// The level's things that the game counts and those of unknown types, from
+// its tally.
+UnknownCount countedInTally(const RunSetup& run, const RunValues& values, const TypeTally& tally) {
+  const std::vector<bool>& otherKnown = otherProgramsTypes(run);
+  UnknownCount count;
+  for (int i = 0; i < tally.count(); ++i) {
+    const TallyEntry& entry = tally.entry(i);
+    const auto type = static_cast<uint16_t>(entry.type);
+    count.tallied += entry.things;
+    if (values.knownTypes[type]) continue;
+    count.unknown += entry.things;
+    if (otherKnown[type]) count.otherKnown += entry.things;
+  }
+  return count;
+}
+
+// The same counted in a pass of their own, when the run must speak before
+// the level is listed.
+UnknownCount countedInAPass(const RunSetup& run, const RunValues& values, CheckedLevel& level) {
+  const Game& game = run.options.game;
+  if (level.lumps.format == LevelFormat::Udmf) {
+    KeptThingSource things(level.keptThings);
+    return countUnknowns(things, game, values.knownTypes, otherProgramsTypes(run), friendlyTypesOf(values));
+  }
+  level.wad->reader.seek(level.lumps.things.filePosition);
+  RecordSource things(level.wad->reader, recordFormat(level), level.lumps.things);
+  return countUnknowns(things, game, values.knownTypes, otherProgramsTypes(run), friendlyTypesOf(values));
+}
+
+// When most of the things the game counts are of types that this
+// program's definitions do not know and the other's built-in table mostly
+// does: the console says so.
+void sayWhenTheGameLooksWrong(const RunSetup& run, const CheckedLevel& level, const UnknownCount& count) {
+  if (count.unknown < 10 || count.unknown * 2 < count.tallied || count.otherKnown * 2 < count.unknown) return;
+  const bool doom = run.options.format == MapFormat::Doom;
+  consolePrint(run.console,
+               "%" PRId64 " of the %" PRId64 " things of %s are of unknown types: a level of %s game is counted by %s\n",
+               count.unknown, count.tallied, level.names.stored.c_str(), doom ? "Hexen's" : "Doom's",
+               doom ? "VESKARHX" : "VESKAR");
+}
+
+// The level's listing: its things listed and tallied, the listing written
+// out when its scan ends. A one-level run closes the listing right after
+// it; an all-levels run keeps it for the next level. False on a failed write.
+bool listLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level, TypeTally& tally) {
+  DosWriter& listing = run.outputs.listing;
   const std::string& path = run.input.path();
   const Game& game = run.options.game;
-  const std::vector<bool>* friendly = values.friendlyTypes.empty() ? nullptr : &values.friendlyTypes;
   bool written;
   if (level.lumps.format == LevelFormat::Udmf) {
     KeptThingSource things(level.keptThings);
-    written = scanThings(things, listing, path, level.names.heading, game, tally, friendly);
+    written = scanThings(things, listing, path, level.names.heading, game, tally, friendlyTypesOf(values));
     level.keptThings.clear();
   } else {
     level.wad->reader.seek(level.lumps.things.filePosition);
-    RecordSource things(level.wad->reader, run.options.format, level.lumps.things);
-    written = scanThings(things, listing, path, level.names.heading, game, tally, friendly);
+    RecordSource things(level.wad->reader, recordFormat(level), level.lumps.things);
+    written = scanThings(things, listing, path, level.names.heading, game, tally, friendlyTypesOf(values));
   }
-  if (run.options.mode == RunMode::AllLevels) {
-    if (!listing.flush()) written = false;
-  } else if (!outputs.closeListing()) {
-    written = false;
-  }
-  return written ? kStatusDone : writeFailed(run.console, kListingFileName);
+  if (run.options.mode == RunMode::AllLevels) return listing.flush() && written;
+  return run.outputs.closeListing() && written;
 }
 
 int writeReports(const RunSetup& run, const RunValues& values, const LevelNames& names, LevelResult& result) {
@@ -105,7 +161,7 @@ CheckedLevel checkLevel(const RunSetup& run, LevelNames names, Wad& wad, const L
     return level;
   }
   consoleLine(run.console, "THINGS Entry Found");
-  level.status = refuseOtherGame(run, level.names, lumps.format == LevelFormat::Hexen, lumps.format == LevelFormat::Doom);
+  level.status = refuseOtherGame(run, level.names, false, lumps.format == LevelFormat::Doom);
   return level;
 }
 
@@ -113,7 +169,7 @@ LevelRow levelRow(const RunOptions& options, const RunValues& values, const Chec
                   const LevelResult& result) {
   LevelRow row;
   row.setName(level.names.stored);
-  row.format = level.lumps.format == LevelFormat::Udmf ? "udmf" : options.format == MapFormat::Doom ? "doom" : "hexen";
+  row.format = level.lumps.format == LevelFormat::Udmf ? "udmf" : level.lumps.format == LevelFormat::Hexen ? "hexen" : "doom";
   row.game = options.game.csvName();
   row.setTitle(values.titles.titleOf(level.names.stored, values.patchStrings));
   for (int i = 0; i < result.tally.count(); ++i) {
@@ -128,12 +184,41 @@ LevelRow levelRow(const RunOptions& options, const RunValues& values, const Chec
   return row;
 }
 
+// The level's report is announced ("Writing data to"), opened, and its
+// listing written. Where the console may say that the level looks like the
+// other game's, the word comes before that line, and it is known once the
+// things are tallied: the line is held until then. When an open must speak
+// first (it waits for the lock, an error), the word is counted in a pass of
+// its own and said, and the line, before it speaks; when the listing cannot
+// be written, nothing more is read, and the line is said without the word.
 LevelResult analyseLevel(const RunSetup& run, const RunValues& values, CheckedLevel& level) {
   LevelResult result;
-  consolePrint(run.console, "Writing data to %s\n", level.names.reportFile.c_str());
+  const std::string writing = "Writing data to " + level.names.reportFile + "\n";
+  bool held = mayBeOtherGame(run, level);
+  auto sayHeld = [&](const UnknownCount* count) {
+    if (!held) return;
+    held = false;
+    if (count) sayWhenTheGameLooksWrong(run, level, *count);
+    consoleText(run.console, writing);
+  };
+  if (!held) consoleText(run.console, writing);
+  run.outputs.beforeSaying = [&] {
+    const UnknownCount count = countedInAPass(run, values, level);
+    sayHeld(&count);
+  };
   result.status = run.outputs.openReport(run.console, level.names.reportFile);
-  if (result.status == kStatusDone) result.status = scanLevel(run, values, level, result.tally);
-  if (result.status == kStatusDone) result.status = writeReports(run, values, level.names, result);
+  if (result.status == kStatusDone) result.status = run.outputs.openListing(run.console);
+  run.outputs.beforeSaying = nullptr;
+  if (result.status != kStatusDone) return result;
+  const bool listed = listLevel(run, values, level, result.tally);
+  if (!listed) {
+    sayHeld(nullptr);
+    result.status = writeFailed(run.console, kListingFileName);
+    return result;
+  }
+  const UnknownCount count = countedInTally(run, values, result.tally);
+  sayHeld(&count);
+  result.status = writeReports(run, values, level.names, result);
   return result;
 }
 

@@ -3,6 +3,8 @@
 #include "app/Status.h"
 #include "io/Console.h"
 
+#include <utility>
+
 namespace veskar {
 
 void Outputs::protect(const std::optional<FileIdentity>& input, std::string name) {
@@ -11,7 +13,11 @@ void Outputs::protect(const std::optional<FileIdentity>& input, std::string name
 
 int Outputs::openTracked(std::FILE* console, DosWriter& writer, const std::string& fileName, const char* openError,
                          std::optional<FileIdentity>& identity) {
+  auto sayFirst = [this] {
+    if (beforeSaying) std::exchange(beforeSaying, nullptr)();
+  };
   if (!lock_.tryLock()) {
+    sayFirst();
     consoleLine(console, "Waiting for another run in this directory to end");
     lock_.wait();
   }
@@ -33,11 +39,13 @@ int Outputs::openTracked(std::FILE* console, DosWriter& writer, const std::strin
   }
   const OutputFile output = openOutputFile(fileName, guarded);
   if (output.sameAs >= 0) {
+    sayFirst();
     consolePrint(console, "Output File Open Error: %s would overwrite %s\n\n", fileName.c_str(),
                  names[static_cast<std::size_t>(output.sameAs)]);
     return kStatusFailed;
   }
   if (!output.file) {
+    sayFirst();
     consolePrint(console, openError, fileName.c_str());
     return kStatusFailed;
   }

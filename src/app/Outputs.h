@@ -3,6 +3,7 @@
 // directory, and never when its name leads to one of the run's inputs or to
 // an output the run has open (the same file by identity, through any name).
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class Outputs {
   DosWriter report;
   DosWriter listing;
   DosWriter summary;  // a level's summary, then each WAD-wide file in turn
+
+  // Called before an open says anything (that it waits for the lock, an open
+  // error): what the run holds back until then is said first.
+  std::function<void()> beforeSaying;
 
  private:
   int openTracked(std::FILE* console, DosWriter& writer, const std::string& fileName, const char* openError,

@@ -137,6 +137,7 @@ ValuesLoad loadValues(const RunOptions& options, Input& input, Outputs& outputs,
   if (int status = readSideLumps(options, input, outputs, console, *values, textLumps)) return {status, nullptr};
   readTextLumps(options, input, textLumps, asLoaded, console, *values);
   values->monsterTypes = monsterTypes(values->definitions);
+  values->knownTypes = knownTypes(values->definitions);
   return {kStatusDone, std::move(values)};
 }
 

@@ -19,6 +19,7 @@ namespace veskar {
 struct RunValues {
   DefinitionTable definitions;
   std::vector<bool> monsterTypes;  // by type: its first definition has points
+  std::vector<bool> knownTypes;    // by type: some definition knows it
   PatchStrings patchStrings;       // the texts the patches set
   LevelTitles titles;              // of an all-levels run
   std::vector<bool> friendlyTypes;  // by type: its class is a mod's FRIENDLY one; empty: none

@@ -82,6 +82,12 @@ std::string sumText(Sum sum) {
   return std::string(p, digits + sizeof digits);
 }
 
+std::vector<bool> knownTypes(const DefinitionTable& definitions) {
+  std::vector<bool> known(65536);
+  for (const ThingDef& def : definitions.entries) known[static_cast<uint16_t>(def.type)] = true;
+  return known;
+}
+
 std::vector<bool> monsterTypes(const DefinitionTable& definitions) {
   std::vector<bool> monsters(65536), seen(65536);
   for (const ThingDef& def : definitions.entries) {

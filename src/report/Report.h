@@ -36,6 +36,8 @@ SkillTotals computeSkillTotals(const DefinitionTable& definitions, const TypeTal
 // By 16-bit type: whether its first definition, in table order, has points
 // other than 0. The things of such a type are a level's monsters.
 std::vector<bool> monsterTypes(const DefinitionTable& definitions);
+// By type (as uint16_t): some definition knows it.
+std::vector<bool> knownTypes(const DefinitionTable& definitions);
 
 // The points the report and the summary divide by: a group without points
 // is divided by 1 ("Points total set to 1").

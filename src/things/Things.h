@@ -98,6 +98,17 @@ class RecordSource {
     at_ += recordSize(format_);
     return true;
   }
+  // Every thing left, each given to `each`, a block of records at a time
+  // in a loop of its own: its place is kept in registers, not in the source.
+  template <typename Each>
+  void forEach(Each each) {
+    const std::size_t size = recordSize(format_);
+    while (at_ != end_ || refill()) {
+      const unsigned char* const block = block_.get();
+      for (std::size_t at = at_, end = end_; at != end; at += size) each(decodeMapThing(format_, block + at));
+      at_ = end_;
+    }
+  }
 
  private:
   bool refill();
@@ -113,6 +124,7 @@ class RecordSource {
 struct TallyEntry {
   int16_t type = 0;
   int32_t counts[kSkillGroups] = {};
+  int32_t things = 0;  // every thing of the type tallied, on a skill or none
 };
 
 // Every possible 16-bit type has room; entries keep the order in which their
@@ -164,17 +176,41 @@ class TypeTally {
 inline void tallyThing(TypeTally& tally, const MapThing& thing) {
   TallyEntry& entry = tally.findOrAdd(thing.type);
   for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
+  ++entry.things;
 }
 
-// Writes the listing head and one line per thing of the source, and tallies
-// the things the game counts into the tally, emptied first. `heading` is the
-// level argument as the listing's heading shows it. False at the
-// listing's first failed write, which ends the scan: nothing more is read or
-// formatted.
 // The source is a RecordSource or a KeptThingSource: anything whose next()
 // gives the things in order. `friendlyTypes`, when given, holds by type
 // (as uint16_t) whether a thing of it is a friend whatever its flags (a
 // mod's FRIENDLY class).
+
+// How many of the things the game counts are of types that `known` does
+// not hold (by type, as uint16_t), and how many of those `otherKnown` holds.
+struct UnknownCount {
+  int64_t tallied = 0, unknown = 0, otherKnown = 0;
+};
+template <typename Source>
+UnknownCount countUnknowns(Source& things, const Game& game, const std::vector<bool>& known,
+                           const std::vector<bool>& otherKnown, const std::vector<bool>* friendlyTypes = nullptr) {
+  UnknownCount count;
+  const uint8_t leftOut = game.absentMask();
+  things.forEach([&](MapThing thing) {
+    const auto type = static_cast<uint16_t>(thing.type);
+    if (friendlyTypes && (*friendlyTypes)[type]) thing.isFriend = true;
+    if (!counts(game, leftOut, thing)) return;
+    ++count.tallied;
+    if (known[type]) return;
+    ++count.unknown;
+    count.otherKnown += otherKnown[type];
+  });
+  return count;
+}
+
+// Writes the listing head and one line per thing of the source, and tallies
+// the things the game counts into the tally, emptied first. `heading` is
+// the level argument as the listing's heading shows it. False at the
+// listing's first failed write, which ends the scan: nothing more is read
+// or formatted.
 template <typename Source>
 bool scanThings(Source& things, DosWriter& listing, std::string_view wadPath, std::string_view heading,
                 const Game& game, TypeTally& tally, const std::vector<bool>* friendlyTypes = nullptr) {

@@ -47,6 +47,11 @@ class KeptThingSource {
  public:
   explicit KeptThingSource(const std::deque<KeptThing>& things) : things_(things) {}
   bool next(MapThing& thing);
+  // Every thing left, each given to `each`.
+  template <typename Each>
+  void forEach(Each each) {
+    for (MapThing thing; next(thing);) each(thing);
+  }
 
  private:
   const std::deque<KeptThing>& things_;
