@@ -281,9 +281,7 @@ TEST_P(SafetyTest, AHugeThingsLumpStopsAtTheFirstFailedWrite) {
   writeFile(dir / "level.wad", WadBuilder().entry("MAP01", 0, 0).entry("THINGS", 44, 0xFFFFFFFFu).behaviorIf(hexen()).build());
   std::filesystem::resize_file(dir / "level.wad", 0xFFFFFFFFull);
   std::filesystem::create_symlink("/dev/full", dir / "thingdat.txt");
-  // veskarhx reads the lump once before its files (it tallies a level first,
-  // for what it may say of the game): the time that costs, not a listing's.
-  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 60);
+  RunResult result = runProgram(GetParam().path(), {"level.wad", "map01"}, dir.path(), {}, false, 10);
   EXPECT_EQ(result.console, found("level.wad") + "Writing data to MAP01.txt\nOutput File Write Error: thingdat.txt\n\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(isEmptyFile(dir / "MAP01.txt"));
