@@ -4,6 +4,7 @@
 // same WAD given as a file.
 #include <map>
 
+#include "input/EngineNames.h"
 #include "io/Ascii.h"
 #include "support/Programs.h"
 #include "support/ZipBuilder.h"
@@ -16,13 +17,15 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 // Every file of the directory but `except`, with its bytes.
-Files filesIn(const TempDir& where, const std::string& except = "mod.pk3") {
+Files filesIn(const std::filesystem::path& where, const std::string& except = "mod.pk3") {
   Files files;
-  for (const std::string& name : where.fileNames()) {
-    if (name != except) files[name] = readFile(where / name);
+  for (const auto& entry : std::filesystem::directory_iterator(where)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != except) files[name] = readFile(entry.path());
   }
   return files;
 }
+Files filesIn(const TempDir& where, const std::string& except = "mod.pk3") { return filesIn(where.path(), except); }
 
 // The lines of a console text that start with one of the prefixes.
 std::vector<std::string> linesStarting(const std::string& console, const std::vector<std::string>& prefixes) {
@@ -537,5 +540,142 @@ TEST(FreedoomArchives, GiveTheFilesOfTheirWads) {
     }
   }
 }
+
+// The names the engines give an archive's entries: passed over, a top
+// folder read as the root, the filters of the program's game after the root.
+TEST(EngineNames, AsTheEnginesNameThem) {
+  using veskar::MapFormat;
+  struct Case {
+    const char* what;
+    std::vector<std::string> stored;
+    MapFormat format;
+    std::string named;  // each entry as "stored>name", in the order taken
+  } cases[] = {
+      {"passed over", {"setup.EXE", "run.bat", "__MACOSX/._decorate.txt", "mod/__MACOSX/x", "decorate.txt", "maps/"},
+       MapFormat::Doom, "decorate.txt>decorate.txt "},
+      {"a top folder that holds the mod", {"mod/zscript.zs", "mod/maps/MAP01.wad", "mod/"}, MapFormat::Doom,
+       "mod/maps/MAP01.wad>maps/MAP01.wad mod/zscript.zs>zscript.zs "},
+      {"the folder of the first, when all lie below it", {"a/b/DECORATE", "a/b/x.txt"}, MapFormat::Doom,
+       "a/b/DECORATE>DECORATE a/b/x.txt>x.txt "},
+      {"else its top folder", {"a/b/x.txt", "a/MAPINFO"}, MapFormat::Doom, "a/b/x.txt>b/x.txt a/MAPINFO>MAPINFO "},
+      {"a top folder without what a mod's root holds", {"mod/notes.txt", "mod/sub/mapinfo.txt"}, MapFormat::Doom,
+       "mod/notes.txt>mod/notes.txt mod/sub/mapinfo.txt>mod/sub/mapinfo.txt "},
+      {"an entry at the root", {"mod/maps/MAP01.wad", "readme.txt"}, MapFormat::Doom,
+       "mod/maps/MAP01.wad>mod/maps/MAP01.wad readme.txt>readme.txt "},
+      {"filters at the root: no top folder", {"filter/doom/MAPINFO", "filter/x"}, MapFormat::Doom,
+       "filter/doom/MAPINFO>MAPINFO "},
+      {"the program's filters after the root, in their order; another game's passed over",
+       {"Filter/DOOM.ID.DOOM2/language.txt", "filter/game-doom/language.txt", "filter/heretic/decorate.txt",
+        "language.txt", "zscript.zs"},
+       MapFormat::Doom,
+       "language.txt>language.txt zscript.zs>zscript.zs filter/game-doom/language.txt>language.txt "
+       "Filter/DOOM.ID.DOOM2/language.txt>language.txt "},
+      {"veskarhx's filters", {"filter/game-raven/x", "filter/doom/y", "filter/hexen.hexen/z"}, MapFormat::Hexen,
+       "filter/game-raven/x>x filter/hexen.hexen/z>z "},
+      {"a top folder over the filters", {"mod/filter/doom/decorate.txt", "mod/decorate.txt"}, MapFormat::Doom,
+       "mod/decorate.txt>decorate.txt mod/filter/doom/decorate.txt>decorate.txt "},
+  };
+  for (const Case& c : cases) {
+    std::string named;
+    for (const veskar::NamedEntry& entry : veskar::engineNames(c.stored, c.format)) {
+      named += c.stored[entry.index] + ">" + entry.name + " ";
+    }
+    EXPECT_EQ(named, c.named) << c.what;
+  }
+}
+
+// A mod as its author keeps it: a folder, beside its own PK3, the PK3 zipped
+// with its top folder and one holding the files at their places.
+std::map<std::string, std::string> aMod(bool hexen) {
+  const auto thingOf = [hexen](int16_t type) {
+    return hexen ? hexenThing(0, 0, 0, type, 0x0707) : doomThing(0, 0, 0, type, 7);
+  };
+  auto level = [&](const std::string& marker, int16_t type) {
+    WadBuilder wad;
+    wad.lump(marker).lump("THINGS", thingOf(type) + thingOf(20500)).behaviorIf(hexen);
+    return wad.build();
+  };
+  return {
+      {"maps/MAP01.wad", level("MAP01", 3004)},
+      {"maps/MAP02.wad", level("MAP02", 3001)},
+      {"decorate.txt", "#include actors/monsters.txt\n"},
+      {"actors/monsters.txt", "actor Lamp : Actor 20500\n{\n  Health 7\n  Monster\n}\n"},
+      {"mapinfo.txt", "map MAP01 lookup \"T1\"\nmap MAP02 \"$T2\"\n"},
+      {"language.txt", "[enu default]\nT1 = \"Root One\";\nT2 = \"Root Two\";\n"},
+      {"filter/doom.id.doom2/language.txt", "[enu default]\nT1 = \"Doom Two's One\";\n"},
+      {"filter/game-hexen/language.txt", "[enu default]\nT2 = \"Hexen's Two\";\n"},
+      {"filter/game-heretic/decorate.txt", "actor Lamp : Actor 20500 { }\n"},
+  };
+}
+
+class ModFolderTest : public ProgramTest {};
+
+TEST_P(ModFolderTest, AFolderGivesWhatItsPk3Gives) {
+  const auto mod = aMod(hexen());
+  ZipBuilder plain, topped;
+  for (const auto& [name, bytes] : mod) {
+    plain.entry(name, bytes);
+    topped.entry("mod/" + name, bytes);
+  }
+  topped.entry("mod/setup.exe", "MZ").entry("__MACOSX/mod/._decorate.txt", "junk");
+  TempDir asFolder, asPk3, asTopped;
+  for (const auto& [name, bytes] : mod) {
+    std::filesystem::create_directories((asFolder / "mod.pk3" / name).parent_path());
+    writeFile(asFolder / "mod.pk3" / name, bytes);
+  }
+  std::filesystem::create_directories(asFolder / "mod.pk3" / ".git");
+  writeFile(asFolder / "mod.pk3" / ".git" / "decorate.txt", "actor Hidden : Actor 20500 { }\n");
+  writeFile(asPk3 / "mod.pk3", plain.build());
+  writeFile(asTopped / "mod.pk3", topped.build());
+  for (const char* mode : {"/A", "map02"}) {
+    const RunResult folder = runProgram(GetParam().path(), {"mod.pk3", mode}, asFolder.path());
+    const RunResult pk3 = runProgram(GetParam().path(), {"mod.pk3", mode}, asPk3.path());
+    const RunResult zipped = runProgram(GetParam().path(), {"mod.pk3", mode}, asTopped.path());
+    EXPECT_EQ(folder.status, 0) << folder.console;
+    EXPECT_EQ(folder.console, pk3.console) << mode;
+    EXPECT_EQ(zipped.status, 0) << zipped.console;
+    EXPECT_NE(zipped.console.find("Reading mod/maps/MAP02.wad\n"), std::string::npos) << zipped.console;
+    EXPECT_NE(folder.console.find("Actors: 1 classes defined, 1 thing types valued\n"), std::string::npos)
+        << folder.console;
+    const Files expected = filesIn(asPk3);
+    EXPECT_EQ(filesIn(asTopped), expected) << mode;
+    Files got = filesIn(asFolder);
+    EXPECT_EQ(got, expected) << mode;
+  }
+  // The titles: the filter of the program's game takes the place of the root's LANGUAGE.
+  const std::string csv = readFile(asFolder / "all-levels.csv");
+  EXPECT_NE(csv.find(hexen() ? ",Root One\r\n" : ",Doom Two's One\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(hexen() ? ",Hexen's Two\r\n" : ",Root Two\r\n"), std::string::npos) << csv;
+  // From inside the folder, twice: the files a run writes there are no lumps
+  // of the next run.
+  const std::filesystem::path inside = asFolder / "mod.pk3";
+  const RunResult first = runProgram(GetParam().path(), {".", "/A"}, inside);
+  const Files once = filesIn(inside);
+  const RunResult second = runProgram(GetParam().path(), {".", "/A"}, inside);
+  EXPECT_EQ(first.status, 0) << first.console;
+  EXPECT_EQ(second.console, first.console);
+  EXPECT_EQ(filesIn(inside), once);
+  EXPECT_NE(once.at("MAP02.txt").find("Lamp"), std::string::npos);
+}
+
+// A file of the folder that the run reads is an input: no output is written
+// over it, and the refusal names it by the folder's path and its name.
+TEST_P(ModFolderTest, NoOutputOverwritesAFileItReads) {
+  WadBuilder wad;
+  wad.lump("LANGUAGE").lump("THINGS", thing(0, 0, 0, 3004, 7)).behaviorIf(hexen());
+  std::filesystem::create_directories(dir / "maps");
+  writeFile(dir / "maps" / "LANGUAGE.wad", wad.build());
+  const std::string strings = "[enu]\nT = \"t\";\n";
+  writeFile(dir / "LANGUAGE.txt", strings);
+  const RunResult result = run({".", "/A"});
+  const std::string level = "Level LANGUAGE\nReading maps/LANGUAGE.wad\nTHINGS Entry Found\nWriting data to LANGUAGE.txt\n"
+                            "Output File Open Error: LANGUAGE.txt would overwrite ./LANGUAGE.txt\n\n";
+  ASSERT_GE(result.console.size(), level.size());
+  EXPECT_EQ(result.console.substr(result.console.size() - level.size()), level);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(readFile(dir / "LANGUAGE.txt"), strings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ModFolderTest, ::testing::ValuesIn(kPrograms), programName);
 
 }  // namespace

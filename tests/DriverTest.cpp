@@ -58,12 +58,14 @@ TEST_P(DriverTest, SlashAloneOrOtherLettersAreLevelNames) {
 }
 
 TEST_P(DriverTest, WadThatCannotBeOpened) {
+  RunResult result = run({"Missing.WAD", "map01"});
+  EXPECT_EQ(result.console, kBannerLine + "Input File Open Error: Missing.WAD\n\n");
+  EXPECT_EQ(result.status, 1);
+  // A folder is a mod's folder, read as an archive: this one holds no level.
   std::filesystem::create_directory(dir / "Folder.WAD");
-  for (const char* path : {"Missing.WAD", "Folder.WAD"}) {
-    RunResult result = run({path, "map01"});
-    EXPECT_EQ(result.console, kBannerLine + "Input File Open Error: " + path + "\n\n");
-    EXPECT_EQ(result.status, 1);
-  }
+  result = run({"Folder.WAD", "map01"});
+  EXPECT_EQ(result.console, kBannerLine + "Opened file: Folder.WAD\n\nEntry MAP01 not found\n\n");
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"Folder.WAD", "level.wad"}));
 }
 

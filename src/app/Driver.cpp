@@ -136,8 +136,13 @@ std::unique_ptr<Input> openTheInput(const std::string& path, RunOptions& options
     consoleText(console, refusal);
     return nullptr;
   }
-  InputRead read = readInput(path, std::move(*opened), [console](const std::string& text) { consoleText(console, text); });
-  if (!read.input) consoleText(console, read.refusal);
+  InputRead read =
+      readInput(path, std::move(*opened), options.format, [console](const std::string& text) { consoleText(console, text); });
+  if (!read.input) {
+    consoleText(console, read.refusal);
+    return nullptr;
+  }
+  read.input->watchReads([&outputs](const FileIdentity& file, const std::string& name) { outputs.protect(file, name); });
   return std::move(read.input);
 }
 

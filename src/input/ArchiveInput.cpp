@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "input/EngineNames.h"
+#include "input/EntryStore.h"
 #include "input/WadLumps.h"
 #include "io/Ascii.h"
 #include "io/Format.h"
@@ -45,12 +47,11 @@ bool isRootPatch(std::string_view name) {
   return name.find('/') == std::string_view::npos && !isWadName(name) && equalsUpperCased(rootStem(name), "DEHACKED");
 }
 
-// Names in order of their bytes after upper-casing.
-bool byName(const ZipEntry& a, const ZipEntry& b) {
-  return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [](char x, char y) {
-    return static_cast<unsigned char>(upperAscii(x)) < static_cast<unsigned char>(upperAscii(y));
-  });
-}
+// An entry of the archive: its name as stored, and as the engines name it.
+struct Entry {
+  ZipEntry zip;
+  std::string name;
+};
 
 // An entry read in full as a WAD; `isWad` false when it is none (D22's test).
 struct EntryWad {
@@ -82,65 +83,67 @@ std::string announcement(const ZipEntry& large) {
 
 class ArchiveInput final : public Input {
  public:
-  ArchiveInput(const std::string& path, ByteReader file, Announcer announce)
-      : Input(path), file_(std::move(file)), announce_(std::move(announce)) {}
-
-  // The central directory's entries, sorted as the run takes them.
-  const char* readDirectory();
+  ArchiveInput(const std::string& path, std::unique_ptr<EntryStore> store, MapFormat format, Announcer announce)
+      : Input(path), store_(std::move(store)), announce_(std::move(announce)) {
+    nameEntries(format);
+  }
 
   void list(std::FILE* console) override;
   FoundLevel findLevel(std::string_view levelArgument) override;
   int forEachLevel(const LevelVisitor& visit) override;
   std::optional<TextLump> openIncluded(std::string_view path) override;
+  void watchReads(ReadWatcher watcher) override { store_->watchReads(std::move(watcher)); }
 
  protected:
   PatchesRead readOwnSideLumps(const SideLumps& visit) override;
 
  private:
-  std::string entryError(const ZipEntry& entry, const std::string& reason) const {
-    return entry.name + " in " + path() + " cannot be read: " + reason + "\n\n";
+  // The entries as the engines name them, in the order the run takes them.
+  void nameEntries(MapFormat format);
+  std::string entryError(const Entry& entry, const std::string& reason) const {
+    return entry.zip.name + " in " + path() + " cannot be read: " + reason + "\n\n";
   }
-  EntryWad openEntryWad(const ZipEntry& entry);
+  EntryWad openEntryWad(const Entry& entry);
   // The entry as a text lump, read when a reader needs it.
-  TextLump entryText(const ZipEntry& entry) const;
+  TextLump entryText(const Entry& entry) const;
 
   // An entry's data, a large one announced before it is inflated.
-  EntryData readData(const ZipEntry& entry) const {
-    return readEntry(file_, entry, [this](const ZipEntry& large) {
+  EntryData readData(const Entry& entry) const {
+    return store_->read(entry.zip, [this](const ZipEntry& large) {
       if (announce_) announce_(announcement(large));
     });
   }
 
-  ByteReader file_;
+  std::unique_ptr<EntryStore> store_;
   Announcer announce_;
-  CentralDirectory directory_;
-  std::vector<ZipEntry> mapWads_;      // maps/NAME.wad, in the order of their names
-  std::vector<ZipEntry> rootEntries_;  // the root's WADs, patches and title files, in the order of their names
-  std::vector<ZipEntry> files_;        // every entry but the folders, in the directory's order
+  std::vector<Entry> mapWads_;      // maps/NAME.wad, in the order of their names
+  std::vector<Entry> rootEntries_;  // the root's WADs, patches and title files, in the order of their names
+  std::vector<Entry> files_;        // every entry but the folders, in the order of their names
   // The root WAD a level was found in, so that a one-level run's patches
   // do not inflate it again. Each caller gets a reader of its own.
-  const ZipEntry* levelWadEntry_ = nullptr;
+  const Entry* levelWadEntry_ = nullptr;
   Wad levelWad_;
 };
 
-const char* ArchiveInput::readDirectory() {
-  if (const char* error = readCentralDirectory(file_, directory_)) return error;
-  ZipEntries entries(file_, directory_);
-  for (ZipEntry entry; entries.next(entry);) {
-    if (entry.isFolder()) continue;
-    if (mapWadLevel(entry.name)) {
+void ArchiveInput::nameEntries(MapFormat format) {
+  const std::vector<ZipEntry>& stored = store_->entries();
+  std::vector<std::string> names;
+  names.reserve(stored.size());
+  for (const ZipEntry& entry : stored) names.push_back(entry.name);
+  for (NamedEntry& named : engineNames(names, format)) {
+    Entry entry{stored[named.index], std::move(named.name)};
+    if (const std::optional<std::string_view> level = mapWadLevel(entry.name)) {
+      // One level of a name: a later one (a filter's) takes the earlier's place.
+      std::erase_if(mapWads_, [&](const Entry& earlier) { return equalsIgnoringCase(*mapWadLevel(earlier.name), *level); });
       mapWads_.push_back(entry);
     } else if (isRootWad(entry.name) || isRootPatch(entry.name) || rootInfoKind(entry.name)) {
       rootEntries_.push_back(entry);
     }
     files_.push_back(std::move(entry));
   }
-  std::stable_sort(mapWads_.begin(), mapWads_.end(), byName);
-  std::stable_sort(rootEntries_.begin(), rootEntries_.end(), byName);
-  return nullptr;
 }
 
-EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
+EntryWad ArchiveInput::openEntryWad(const Entry& entry) {
   EntryWad opened;
   if (levelWadEntry_ == &entry) {
     opened.wad = copyOf(levelWad_);
@@ -158,16 +161,14 @@ EntryWad ArchiveInput::openEntryWad(const ZipEntry& entry) {
   return opened;
 }
 
-namespace {
 
 // An entry's text, read from the archive when a reader needs it.
 class EntryTextSource final : public TextSource {
  public:
-  EntryTextSource(const ByteReader& archive, ZipEntry entry, std::string path, Announcer announce)
-      : archive_(archive.part(0, UINT64_MAX)), entry_(std::move(entry)), path_(std::move(path)),
-        announce_(std::move(announce)) {}
+  EntryTextSource(const EntryStore& store, ZipEntry entry, std::string path, Announcer announce)
+      : store_(store), entry_(std::move(entry)), path_(std::move(path)), announce_(std::move(announce)) {}
   TextRead read() const override {
-    EntryText read = readEntryText(archive_, entry_, [this](const ZipEntry& large) {
+    EntryText read = store_.readText(entry_, [this](const ZipEntry& large) {
       if (announce_) announce_(announcement(large));
     });
     if (read.error.empty()) return {std::move(read.text), ""};
@@ -175,23 +176,22 @@ class EntryTextSource final : public TextSource {
   }
 
  private:
-  ByteReader archive_;
+  const EntryStore& store_;  // the input's, which outlives every reading
   ZipEntry entry_;
   std::string path_;
   Announcer announce_;
 };
 
-}  // namespace
 
-TextLump ArchiveInput::entryText(const ZipEntry& entry) const {
-  return TextLump{upperCased(entry.name), entry.name, std::make_shared<EntryTextSource>(file_, entry, path(), announce_)};
+TextLump ArchiveInput::entryText(const Entry& entry) const {
+  return TextLump{upperCased(entry.zip.name), entry.name,
+                  std::make_shared<EntryTextSource>(*store_, entry.zip, path(), announce_)};
 }
 
 void ArchiveInput::list(std::FILE* console) {
   // Lines are gathered into blocks, as a WAD's lump names are.
   std::string lines;
-  ZipEntries entries(file_, directory_);
-  for (ZipEntry entry; entries.next(entry);) {
+  for (const ZipEntry& entry : store_->entries()) {
     lines += entry.name;
     lines += '\n';
     if (lines.size() >= (1 << 15)) {
@@ -205,7 +205,7 @@ void ArchiveInput::list(std::FILE* console) {
 FoundLevel ArchiveInput::findLevel(std::string_view levelArgument) {
   FoundLevel found;
   // A maps/ entry by the whole argument; the root WADs' lumps by its first 8 bytes.
-  for (const ZipEntry& entry : mapWads_) {
+  for (const Entry& entry : mapWads_) {
     if (!equalsUpperCased(*mapWadLevel(entry.name), levelArgument)) continue;
     EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
@@ -215,14 +215,14 @@ FoundLevel ArchiveInput::findLevel(std::string_view levelArgument) {
     if (opened.isWad && mapWadLumps(opened.wad, found.lumps)) {
       found.name = upperCased(*mapWadLevel(entry.name));
       found.wad = copyOf(opened.wad);
-      found.entryName = entry.name;
+      found.entryName = entry.zip.name;
       return found;
     }
   }
   // Each root WAD as a WAD file is searched; one that cannot be read might
   // hold the level, so the search ends there.
   const std::string_view storedLevelName = levelArgument.substr(0, kLumpNameChars);
-  for (const ZipEntry& entry : rootEntries_) {
+  for (const Entry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
     EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
@@ -232,7 +232,7 @@ FoundLevel ArchiveInput::findLevel(std::string_view levelArgument) {
     if (!opened.isWad) continue;
     FoundLevel inWad = findWadLevel(opened.wad, storedLevelName);
     if (inWad.wad) {
-      inWad.entryName = entry.name;
+      inWad.entryName = entry.zip.name;
       levelWadEntry_ = &entry;
       levelWad_ = std::move(opened.wad);
       return inWad;
@@ -242,12 +242,12 @@ FoundLevel ArchiveInput::findLevel(std::string_view levelArgument) {
 }
 
 int ArchiveInput::forEachLevel(const LevelVisitor& visit) {
-  for (const ZipEntry& entry : mapWads_) {
+  for (const Entry& entry : mapWads_) {
     EntryWad opened = openEntryWad(entry);
     LevelInInput level;
     const std::string name = upperCased(*mapWadLevel(entry.name));  // as the engines name it
     level.name = name;
-    level.entryName = entry.name;
+    level.entryName = entry.zip.name;
     if (!opened.error.empty()) {
       level.error = opened.error;  // still a level, which is skipped
     } else if (!opened.isWad || !mapWadLumps(opened.wad, level.lumps)) {
@@ -257,7 +257,7 @@ int ArchiveInput::forEachLevel(const LevelVisitor& visit) {
     }
     if (int status = visit(level)) return status;
   }
-  for (const ZipEntry& entry : rootEntries_) {
+  for (const Entry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
     EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty()) {
@@ -268,7 +268,7 @@ int ArchiveInput::forEachLevel(const LevelVisitor& visit) {
       continue;
     }
     if (!opened.isWad) continue;
-    if (int status = forEachWadLevel(opened.wad, entry.name, visit)) return status;
+    if (int status = forEachWadLevel(opened.wad, entry.zip.name, visit)) return status;
   }
   return 0;
 }
@@ -276,12 +276,12 @@ int ArchiveInput::forEachLevel(const LevelVisitor& visit) {
 PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
   PatchesRead read;
   // The root's title files first, then what its patches and WADs hold.
-  for (const ZipEntry& entry : rootEntries_) {
+  for (const Entry& entry : rootEntries_) {
     const std::optional<InfoKind> kind = rootInfoKind(entry.name);
     if (!kind || !visit.info) continue;
     visit.info(*kind, entryText(entry));
   }
-  for (const ZipEntry& entry : rootEntries_) {
+  for (const Entry& entry : rootEntries_) {
     if (isRootPatch(entry.name)) {
       if (!visit.patch) continue;
       EntryData data = readData(entry);
@@ -290,7 +290,7 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
         return read;
       }
       read.any = true;
-      visit.patch(data.reader, entry.size);
+      visit.patch(data.reader, entry.zip.size);
       continue;
     }
     if (!isRootWad(entry.name)) continue;
@@ -298,7 +298,7 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
     // it cannot be read, where it stands among them.
     EntryWad opened = openEntryWad(entry);
     if (!opened.error.empty() || !opened.isWad) continue;
-    readWadSideLumps(opened.wad, entry.name, visit, read);
+    readWadSideLumps(opened.wad, entry.zip.name, visit, read);
   }
   return read;
 }
@@ -306,40 +306,43 @@ PatchesRead ArchiveInput::readOwnSideLumps(const SideLumps& visit) {
 std::optional<TextLump> ArchiveInput::openIncluded(std::string_view path) {
   if (!path.empty() && path[0] == '/') path.remove_prefix(1);
   const std::string upper = upperCased(path);
-  const ZipEntry* named = nullptr;
-  for (const ZipEntry& entry : files_) {
+  const Entry* named = nullptr;
+  for (const Entry& entry : files_) {
     if (equalsUpperCased(entry.name, upper)) named = &entry;
   }
   if (named) return entryText(*named);
   if (!isLumpPath(path)) return std::nullopt;
   // The last of the root files named so up to their first ".", in the order
   // of their names; then of the root WADs' lumps.
-  const ZipEntry* stem = nullptr;
-  for (const ZipEntry& entry : files_) {
+  const Entry* stem = nullptr;
+  for (const Entry& entry : files_) {
     if (!isRootWad(entry.name) && entry.name.find('/') == std::string::npos &&
-        equalsUpperCased(rootStem(entry.name), upper) && (!stem || !byName(entry, *stem))) {
+        equalsUpperCased(rootStem(entry.name), upper) && (!stem || !nameBefore(entry.name, stem->name))) {
       stem = &entry;
     }
   }
   std::optional<TextLump> found;
   if (stem) found = entryText(*stem);
-  for (const ZipEntry& entry : rootEntries_) {
+  for (const Entry& entry : rootEntries_) {
     if (!isRootWad(entry.name)) continue;
     EntryWad opened = openEntryWad(entry);
     if (!opened.isWad) continue;
-    if (std::optional<TextLump> lump = lastWadLump(opened.wad, entry.name, upper)) found = std::move(lump);
+    if (std::optional<TextLump> lump = lastWadLump(opened.wad, entry.zip.name, upper)) found = std::move(lump);
   }
   return found;
 }
 
 }  // namespace
 
-InputRead readArchiveInput(const std::string& path, ByteReader file, Announcer announce) {
-  auto archive = std::make_unique<ArchiveInput>(path, std::move(file), std::move(announce));
-  if (const char* error = archive->readDirectory()) {
-    return {nullptr, formatString("%s is a ZIP archive that cannot be read: %s\n\n", path.c_str(), error)};
-  }
-  return {std::move(archive), ""};
+InputRead readArchiveInput(const std::string& path, ByteReader file, MapFormat format, Announcer announce) {
+  const char* error = nullptr;
+  std::unique_ptr<EntryStore> store = zipStore(std::move(file), error);
+  if (error) return {nullptr, formatString("%s is a ZIP archive that cannot be read: %s\n\n", path.c_str(), error)};
+  return {std::make_unique<ArchiveInput>(path, std::move(store), format, std::move(announce)), ""};
+}
+
+std::unique_ptr<Input> makeFolderInput(const std::string& path, MapFormat format, Announcer announce) {
+  return std::make_unique<ArchiveInput>(path, folderStore(path), format, std::move(announce));
 }
 
 }  // namespace veskar

@@ -13,7 +13,12 @@ namespace veskar {
 constexpr std::size_t kMaxMapWadName = 64;
 
 // Reads the archive's central directory: the input, or the refusal's console
-// text when it cannot be read.
-InputRead readArchiveInput(const std::string& path, ByteReader file, Announcer announce);
+// text when it cannot be read. The entries are named as the engines of
+// `format`'s game name them.
+InputRead readArchiveInput(const std::string& path, ByteReader file, MapFormat format, Announcer announce);
+
+// A mod's folder as the run's input: read as an archive whose entries are
+// its files.
+std::unique_ptr<Input> makeFolderInput(const std::string& path, MapFormat format, Announcer announce);
 
 }  // namespace veskar

@@ -8,17 +8,21 @@
 namespace veskar {
 
 std::optional<OpenedFile> openInputFile(const std::string& path) {
+  if (isReadableFolder(path)) return OpenedFile{};
   InputFile file = openForReading(path);
   if (!file) return std::nullopt;
   std::optional<FileIdentity> identity = identityOf(file.get());
   return OpenedFile{std::move(file), identity};
 }
 
-InputRead readInput(const std::string& path, OpenedFile opened, Announcer announce) {
+InputRead readInput(const std::string& path, OpenedFile opened, MapFormat format, Announcer announce) {
+  if (!opened.file) return {makeFolderInput(path, format, std::move(announce)), ""};
   Wad wad{ByteReader(opened.file.release()), {}};
   wad.header = readWadHeader(wad.reader);
   if (wad.header.kind == FileKind::Wad) return {makeWadInput(path, std::move(wad)), ""};
-  if (wad.header.kind == FileKind::Zip) return readArchiveInput(path, wad.reader.part(0, UINT64_MAX), std::move(announce));
+  if (wad.header.kind == FileKind::Zip) {
+    return readArchiveInput(path, wad.reader.part(0, UINT64_MAX), format, std::move(announce));
+  }
   return {nullptr, formatString("%s is not a WAD file\n\n", path.c_str())};
 }
 

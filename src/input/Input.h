@@ -18,6 +18,7 @@
 
 #include "io/ByteReader.h"
 #include "io/Files.h"
+#include "input/EntryStore.h"
 #include "io/TextLump.h"
 #include "titles/Titles.h"
 #include "wad/Wad.h"
@@ -93,6 +94,9 @@ class Input {
   // up to their first ".", then of its root WADs). None when it names
   // nothing or cannot be read.
   virtual std::optional<TextLump> openIncluded(std::string_view path) = 0;
+  // Tells `watcher` of every file the run reads besides the input itself
+  // (a mod folder's level, patch or text), as it is opened.
+  virtual void watchReads(ReadWatcher) {}
 
  protected:
   virtual PatchesRead readOwnSideLumps(const SideLumps& visit) = 0;
@@ -101,10 +105,10 @@ class Input {
   std::string path_;
 };
 
-// The input file, opened for reading; none when it cannot be opened (only a
-// regular file is opened).
+// The input, opened for reading: a regular file, or a folder (a mod as its
+// author works on it); none when it cannot be opened.
 struct OpenedFile {
-  InputFile file;
+  InputFile file;                        // none for a folder
   std::optional<FileIdentity> identity;  // the file, which no output may lead to
 };
 std::optional<OpenedFile> openInputFile(const std::string& path);
@@ -119,6 +123,7 @@ struct InputRead {
 // Says at once what the run must know before a long step (an entry of an
 // archive about to be inflated), as console text.
 using Announcer = std::function<void(const std::string&)>;
-InputRead readInput(const std::string& path, OpenedFile opened, Announcer announce = {});
+// `format`: the program's game, whose engines name an archive's entries.
+InputRead readInput(const std::string& path, OpenedFile opened, MapFormat format, Announcer announce = {});
 
 }  // namespace veskar

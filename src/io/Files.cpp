@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "io/Platform.h"
 
 namespace veskar {
@@ -31,6 +34,13 @@ InputFile openForReading(const std::string& path) {
 }
 
 std::optional<FileIdentity> identityOf(std::FILE* file) { return platform::identityOfDescriptor(fileno(file)); }
+
+bool isReadableFolder(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(nativePath(path), error)) return false;
+  std::filesystem::directory_iterator it(nativePath(path), error);
+  return !error;
+}
 
 OutputFile openOutputFile(const std::string& path, std::span<const FileIdentity> inputs) {
   // Opened without emptying it first, so that it can be compared with the

@@ -34,6 +34,9 @@ InputFile openForReading(const std::string& path);
 
 std::optional<FileIdentity> identityOf(std::FILE* file);
 
+// True when the path names a folder whose entries can be listed.
+bool isReadableFolder(const std::string& path);
+
 // True when there is an entry of that name, of any kind.
 bool entryExists(const std::string& name);
 
