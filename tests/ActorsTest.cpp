@@ -232,6 +232,41 @@ TEST(Actors, EachRuleOfTheValues) {
                     "class PsxDemon : PsxActor replaces Demon { Default { Health ZHP; Monster; -FLOAT } States { } }\n"
                     "extend class PsxDemon { Default { Health 150; } }\n"}},
        3002, "PsxDemon 0 0 0 150"},
+      {"ZScript's enums, and | in a mask",
+       {{"ZSCRIPT", "enum EHealth { EH_A = 10, EH_B };\nenum { F1 = 1 << 2, F2 = F1 | 3 };\n"
+                    "class E : Actor { Default { Health EH_B * 100 + F2; Monster; } }\n"},
+        {"MAPINFO", "DoomEdNums { 20080 = E }"}},
+       20080, "E 0 0 0 1107"},
+      {"a class body's constants, seen by the classes derived from it, the nearest first",
+       {{"ZSCRIPT", "class Base : Actor { const HP = 40; enum { EXTRA = 2 } Default { Monster; } }\n"
+                    "class Kid : Base { const EXTRA = 3; Default { Health HP + EXTRA; } }\n"},
+        {"MAPINFO", "DoomEdNums { 20081 = Kid }"}},
+       20081, "Kid 0 0 0 43"},
+      {"a constant after the Default block that uses it",
+       {{"ZSCRIPT", "class Late : Actor { Default { Health LATE_HP; Monster; } const LATE_HP = 33; }\n"},
+        {"MAPINFO", "DoomEdNums { 20082 = Late }"}},
+       20082, "Late 0 0 0 33"},
+      {"a mixin, defined after the class that names it",
+       {{"ZSCRIPT", "class Tough : ZombieMan { mixin Hard; mixin Nowhere; }\n"
+                    "mixin class Hard { int hits; Default { Health 500; } }\n"},
+        {"MAPINFO", "DoomEdNums { 20083 = Tough }"}},
+       20083, "Tough 0 0 0 500"},
+      {"'\\' is a name of one byte",
+       {{"ZSCRIPT", "class Bar : Actor { void F() { let c = '\\'; } Default { Health 9; Monster; } }\n"
+                    "class After : Bar { }\n"},
+        {"MAPINFO", "DoomEdNums { 20084 = After }"}},
+       20084, "After 0 0 0 9"},
+      {"an old-style decoration", {{"DECORATE", "pickup Monitor\n{\n  DoomEdNum 20011\n  Sprite MONI\n}\n"}}, 20011,
+       "*Monitor 0 0 0 0"},
+      {"a word and a block", {{"DECORATE", "Lamp2 { DoomEdNum 20012 Frames \"A\" }\ndamagetype Fire { Factor 2 }"}},
+       20012, "*Lamp2 0 0 0 0"},
+      {"an include without quotes",
+       {{"DECORATE", "#include actors/lamp.txt\n"}, {"actors/lamp.txt", "actor Lamp : Actor 20085\n{\n Health 4\n Monster\n}"}},
+       20085, "Lamp 0 0 0 4"},
+      {"the operators of C", {{"DECORATE", "actor X : Actor 20086\n{\n Health ((1 << 4) | 1) + (~0 & 255) + (7 ^ 2) + (64 >> 2)\n Monster\n}"}},
+       20086, "X 0 0 0 293"},
+      {"a value above 32 bits, whole", {{"DECORATE", "actor Huge : Clip 20087 { Inventory.Amount 300000000 }"}}, 20087,
+       "Huge 0 0 3000000000 0"},
       {"ZScript's class ...; whose body is the rest of the file",
        {{"ZSCRIPT", "class Rest : Actor;\nDefault { Health 12; Monster; }\n"}, {"MAPINFO", "DoomEdNums { 20070 = Rest }"}},
        20070, "Rest 0 0 0 12"},
@@ -300,6 +335,23 @@ TEST(Actors, APropertysLineEndsWhereItsTokensEnd) {
     const std::string text = std::string("actor X : ZombieMan 20070\n{\n  ") + c.line + "\n  Health 5\n}\n";
     EXPECT_EQ(shown(valued({{"DECORATE", text}}), 20070), c.expected) << c.line;
   }
+}
+
+// A value that leaves 64 bits at any step, one nested more than 256 deep,
+// and one a property keeps in 32 bits that does not fit: unset, each said.
+TEST(Actors, ValuesThatCannotBeKept) {
+  const std::string deep = std::string(36000, '(') + "1" + std::string(36000, ')');
+  const Valued v = valued({{"DECORATE", "actor A : ZombieMan 20093\n{\n  Health 2147483647 + 1\n}\n"
+                                        "actor B : ZombieMan 20094\n{\n  Health 99999999999999999999\n}\n"
+                                        "actor C : ZombieMan 20095\n{\n  Health " + deep + "\n}\n"
+                                        "const int BIG = 1 << 63;\nactor D : ZombieMan 20096\n{\n  Health -(256 - 1)\n}\n"}});
+  EXPECT_EQ(v.lines,
+            "DECORATE line 3: a value out of range\n"
+            "DECORATE line 7: a value out of range\n"
+            "DECORATE line 11: a value nested too deep\n"
+            "DECORATE line 13: a value out of range\n");
+  for (int16_t type : {20093, 20094, 20095}) EXPECT_EQ(shown(v, type).substr(1), " 0 0 0 20") << type;
+  EXPECT_EQ(shown(v, 20096), "D 0 0 0 -255");
 }
 
 // Includes are followed 64 deep and 4,096 in a run; the first include each
@@ -519,9 +571,29 @@ TEST(ModActors, HexenAndInputsThatDefineNone) {
   }
 }
 
-// A text of more than 1 MiB is mapped rather than read: stored in a PK3,
-// deflated (through its scratch file) and as a WAD's lump, it gives what
-// the same text gives each other way.
+// A DECORATE entry that cannot be read is passed over and said among the
+// actors' lines; the input still defines actors, and the run's status stays.
+TEST(ModActors, ALumpThatCannotBeReadIsSaid) {
+  TempDir dir;
+  ZipEntryOptions wrongSum;
+  wrongSum.crc32 = 1234;
+  writeFile(dir / "mod.pk3",
+            ZipBuilder()
+                .entry("decorate.txt", "actor Lamp : Actor 20500 {}\n", wrongSum)
+                .entry("zscript.zs", "class Z : Actor {}\n\"open")
+                .entry("maps/MAP01.wad", WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 3004, 7)).build())
+                .build());
+  const RunResult result = runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.console.find("zscript.zs line 2: a string not closed\n"
+                                "decorate.txt in mod.pk3 cannot be read: its CRC-32 does not match its data\n"
+                                "Actors: 1 classes defined, 0 thing types valued\n"),
+            std::string::npos)
+      << result.console;
+}
+
+// A large text stored in a PK3, deflated and as a WAD's lump gives what the
+// same text gives each other way.
 TEST(ModActors, ALargeTextGivesTheSameEveryWay) {
   std::string decorate;
   for (int i = 0; i < 12000; ++i) {

@@ -90,8 +90,8 @@ TEST_P(ShippedDefinitions, MatchTheReferenceFiguresForEveryType) {
     auto it = reference.find(def.type);
     ASSERT_NE(it, reference.end()) << "type " << def.type << " has no reference figures";
     const Reference& r = it->second;
-    EXPECT_EQ(std::vector<int>({def.health, def.armor, def.ammo, def.points}),
-              std::vector<int>({r.health, r.armor, r.ammo, r.points}))
+    EXPECT_EQ(std::vector<int64_t>({def.health, def.armor, def.ammo, def.points}),
+              std::vector<int64_t>({r.health, r.armor, r.ammo, r.points}))
         << game << " type " << def.type << " " << r.name;
     EXPECT_EQ(def.description[0] != '*', r.listed) << game << " type " << def.type;
   }

@@ -146,6 +146,32 @@ TEST(Titles, TheTextAsTheEnginesWriteIt) {
   EXPECT_EQ(titleOf("MAP01", {}, "[STRINGS]\nHUSTR_1 = MAP01: Long \\\n  Name\n\nHUSTR_2 = X\n"), "Long Name");
 }
 
+// The escapes of MAPINFO's and LANGUAGE's strings, as the engines read them;
+// a colour code is no part of a title.
+TEST(Titles, EscapesAndColourCodes) {
+  struct Case {
+    const char* what;
+    std::string written;  // between the quotes
+    std::string title;
+  } cases[] = {
+      {"colour codes of one byte and of a name", "\\cgThe Red Keep\\c- (by \\c[Gold]someone\\c-)",
+       "The Red Keep (by someone)"},
+      {"a quote and a backslash", "A \\\"Big\\\" \\\\ Room", "A \"Big\" \\ Room"},
+      {"hexadecimal and octal bytes (a control byte a space)", "\\x41\\x2 \\101\\0627", "A  A27"},
+      {"control bytes are spaces", "Tab\\tand\\rbell\\a", "Tab and bell"},
+      {"a line end ends the title", "First\\nSecond", "First"},
+      {"a backslash before a line end joins the lines", "Joined \\\nlines", "Joined lines"},
+      {"before any other byte, that byte", "\\qQuiet", "qQuiet"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(titleOf("MAP01", {{InfoKind::Mapinfo, "map MAP01 \"" + c.written + "\""}}), c.title) << c.what;
+    EXPECT_EQ(titleOf("MAP01", {{InfoKind::Mapinfo, "map MAP01 lookup \"T\""},
+                                {InfoKind::Language, "[enu]\nT = \"" + c.written + "\";"}}),
+              c.title)
+        << c.what << " in LANGUAGE";
+  }
+}
+
 // LANGUAGE's strings, for the titles that MAPINFO looks up.
 TEST(Titles, TheStringsOfLanguageLumps) {
   const Lump lookup{InfoKind::Mapinfo, "map MAP01 lookup \"HUSTR_1\"\nmap MAP02 \"$T2\""};

@@ -73,8 +73,8 @@ struct Exact {
     if (!e.overflowed) e.reduce();
     return e;
   }
-  // The nearest integer, halves away from zero, within 32 bits.
-  int32_t rounded() const {
+  // The nearest integer, halves away from zero, within 64 bits.
+  int64_t rounded() const {
     long double value;
     if (overflowed) {
       value = std::round(approx);
@@ -84,8 +84,9 @@ struct Exact {
       if ((magnitude % den) * 2 >= den) ++whole;
       value = static_cast<long double>(num < 0 ? -whole : whole);
     }
-    value = std::clamp<long double>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    return static_cast<int32_t>(value);
+    value = std::clamp<long double>(value, static_cast<long double>(std::numeric_limits<int64_t>::min()),
+                                    static_cast<long double>(std::numeric_limits<int64_t>::max()));
+    return static_cast<int64_t>(value);
   }
 };
 
@@ -224,6 +225,7 @@ class ClassTable {
         case Statement::ClearCountKill: v.countKill = false; break;
         case Statement::SetFriendly: v.friendly = true; break;
         case Statement::ClearFriendly: v.friendly = false; break;
+        case Statement::Mixin: break;  // none is left once the reading is done
       }
     }
   }

@@ -115,6 +115,7 @@ enum class Statement : uint8_t {
   ClearCountKill,
   SetFriendly,
   ClearFriendly,
+  Mixin,  // ZScript's mixin NAME: the mixin's statements, put in its place when the reading is done
 };
 
 // A name kept among the bytes of a pool of names (ModDefinitions::names):

@@ -1,5 +1,6 @@
-// DECORATE: at the top level #include, actor definitions, const and enum;
-// every other word, and every other block, passed over.
+// DECORATE: at the top level #include, actor definitions, const and enum,
+// and the old-style decorations of the first ZDoom mods; every other word,
+// and every other block, passed over.
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,8 @@ class DecorateReader : TextReader {
         readEnum(constants_, nullptr);
       } else if (token.is('{')) {
         skipBlock(token.line);
+      } else if (token.kind == TokenKind::Name && !token.isName("DAMAGETYPE")) {
+        readDecoration(token);
       }
     }
     takeFaults();
@@ -46,6 +49,32 @@ class DecorateReader : TextReader {
     if (!opened) return;
     IncludeWalker::Reading reading(includes, opened->lump.identity);
     DecorateReader(*opened, mod, includes, depth_ + 1).read();
+  }
+
+  // NAME { ... }, or pickup, breakable or projectile NAME { ... }: a class of
+  // that name derived from Actor, with no statement of its own; a DoomEdNum
+  // at the top of its block gives its number, the rest is passed over.
+  void readDecoration(const Token& word) {
+    Token name = word;
+    if ((word.isName("PICKUP") || word.isName("BREAKABLE") || word.isName("PROJECTILE")) &&
+        text.peek().kind == TokenKind::Name && !isTopLevelWord(text.peek())) {
+      name = text.next();
+    }
+    if (!text.peek().is('{')) return;
+    const uint32_t openLine = text.next().line;
+    ModClass defined = mod.header(name.text, lumpIndex, name.line, "ACTOR");
+    if (text.checkName("DOOMEDNUM")) {
+      Token number;
+      if (text.check(TokenKind::Number, number)) {
+        const std::optional<int64_t> value = integerLiteral(number).value;
+        if (value && *value >= 1 && *value <= 32767) defined.editorNumber = static_cast<int32_t>(*value);
+      }
+    }
+    skipBlock(openLine);
+    mod.define(defined, {});
+  }
+  static bool isTopLevelWord(const Token& token) {
+    return token.isName("ACTOR") || token.isName("CONST") || token.isName("ENUM") || token.isName("DAMAGETYPE");
   }
 
   // actor NAME [: PARENT] [replaces OTHER] [NUMBER] { BODY }

@@ -92,6 +92,40 @@ std::optional<int64_t> ModBuilder::constant(std::string_view upperName) const {
   return it->second;
 }
 
+std::optional<int64_t> ModBuilder::constantFor(std::string_view upperClass, std::string_view upperName) const {
+  std::string at(upperClass);
+  const std::string name(upperName);
+  // A chain of parents that loops is walked no further than any could be long.
+  for (std::size_t steps = 0; steps <= zscriptScopes_.size(); ++steps) {
+    const auto scope = zscriptScopes_.find(at);
+    if (scope == zscriptScopes_.end()) break;
+    if (const auto it = scope->second.constants.find(name); it != scope->second.constants.end()) return it->second;
+    at = scope->second.upperParent;
+  }
+  return constant(upperName);
+}
+
+void ModBuilder::defineMixin(std::string_view name, std::vector<ClassStatement> statements) {
+  mixins_[upperCased(name)] = std::move(statements);
+}
+
+std::vector<ClassStatement> ModBuilder::withMixins(std::span<const ClassStatement> statements, int depth) const {
+  // Mixins that name mixins are followed this deep, so that one that names itself ends.
+  constexpr int kMaxMixinDepth = 16;
+  std::vector<ClassStatement> out;
+  for (const ClassStatement& statement : statements) {
+    if (statement.what != Statement::Mixin) {
+      out.push_back(statement);
+      continue;
+    }
+    const auto mixin = mixins_.find(std::string(out_.text(statement.upperClass)));
+    if (mixin == mixins_.end() || depth >= kMaxMixinDepth) continue;  // names no mixin: skipped
+    const std::vector<ClassStatement> inner = withMixins(mixin->second, depth + 1);
+    out.insert(out.end(), inner.begin(), inner.end());
+  }
+  return out;
+}
+
 ModDefinitions ModBuilder::finish(const MapinfoDefinitions& mapinfo) {
   // A class defined under the name of an earlier one is skipped.
   const std::vector<uint32_t> again = out_.index();
@@ -111,6 +145,21 @@ ModDefinitions ModBuilder::finish(const MapinfoDefinitions& mapinfo) {
     }
     out_.classes = std::move(kept);
     out_.index();
+  }
+  // mixin NAME: the mixin's statements where it stands.
+  if (!mixins_.empty() || std::any_of(out_.statements.begin(), out_.statements.end(),
+                                      [](const ClassStatement& s) { return s.what == Statement::Mixin; })) {
+    for (ModClass& defined : out_.classes) {
+      const std::span<const ClassStatement> own(out_.statements.data() + defined.firstStatement, defined.statementCount);
+      if (std::none_of(own.begin(), own.end(), [](const ClassStatement& s) { return s.what == Statement::Mixin; })) {
+        continue;
+      }
+      const std::vector<ClassStatement> all = withMixins(own, 0);
+      defined.firstStatement = static_cast<uint32_t>(out_.statements.size());
+      defined.statementCount = static_cast<uint32_t>(all.size());
+      out_.statements.insert(out_.statements.end(), all.begin(), all.end());
+    }
+    for (auto& [name, statements] : extensions_) statements = withMixins(statements, 0);
   }
   // extend class: the extension's statements after the class's own.
   for (auto& [name, statements] : extensions_) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "actors/Classes.h"
+#include "io/Ascii.h"
 #include "mapinfo/Mapinfo.h"
 #include "text/TextLog.h"
 
@@ -67,6 +68,19 @@ class ModBuilder {
   std::optional<int64_t> constant(std::string_view upperName) const;
   void setConstant(std::string upperName, int64_t value) { constants_[std::move(upperName)] = value; }
 
+  // ZScript's classes by their upper names, as read so far: each one's
+  // parent and the constants of its body, which the Default blocks of it and
+  // of the classes derived from it see (the nearest class's first).
+  struct ZscriptScope {
+    std::string upperParent;
+    std::unordered_map<std::string, int64_t> constants;
+  };
+  ZscriptScope& zscriptScope(std::string_view name) { return zscriptScopes_[upperCased(name)]; }
+  // A constant as a Default block of that class sees it.
+  std::optional<int64_t> constantFor(std::string_view upperClass, std::string_view upperName) const;
+  // mixin class NAME { BODY }: its statements, put where a class names it.
+  void defineMixin(std::string_view name, std::vector<ClassStatement> statements);
+
   // Every class in the order read, the extensions applied, with the
   // DoomEdNums of the MAPINFO lumps in use and the console's lines so far.
   ModDefinitions finish(const MapinfoDefinitions& mapinfo);
@@ -75,8 +89,13 @@ class ModBuilder {
   MapFormat format_;
   TextLog& log_;
   ModDefinitions out_;
+  // A class's statements with every mixin statement replaced by the mixin's.
+  std::vector<ClassStatement> withMixins(std::span<const ClassStatement> statements, int depth) const;
+
   std::vector<std::pair<std::string, std::vector<ClassStatement>>> extensions_;
   std::unordered_map<std::string, int64_t> constants_;
+  std::unordered_map<std::string, ZscriptScope> zscriptScopes_;
+  std::unordered_map<std::string, std::vector<ClassStatement>> mixins_;
 };
 
 }  // namespace veskar

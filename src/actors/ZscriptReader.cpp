@@ -1,5 +1,6 @@
-// ZScript: at the top level #include, version, class and extend class
-// definitions and const; of a class body only its Default blocks.
+// ZScript: at the top level #include, version, class, extend class and
+// mixin class definitions, const and enum; of a class body its Default
+// blocks, its constants and the mixins it names.
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -50,7 +51,11 @@ class ZscriptReader : TextReader {
         }
       } else if (token.isName("CONST")) {
         readConstant(constants_, nullptr);
-      } else if (token.isName("STRUCT") || token.isName("ENUM") || token.isName("MIXIN")) {
+      } else if (token.isName("ENUM")) {
+        readEnum(constants_, nullptr);
+      } else if (token.isName("MIXIN") && text.checkName("CLASS")) {
+        readMixin();
+      } else if (token.isName("STRUCT") || token.isName("MIXIN")) {
         skipDefinition();
       } else if (token.is('{')) {
         skipBlock(token.line);
@@ -93,17 +98,53 @@ class ZscriptReader : TextReader {
       }
     }
     if (token.isEnd()) return;
-    std::vector<ClassStatement> statements;
-    readBody(token.is('{') ? std::optional<uint32_t>(token.line) : std::nullopt, statements);
+    ModBuilder::ZscriptScope& scope = mod.zscriptScope(name.text);
+    if (!extension) scope.upperParent = upperCased(parent);
+    std::vector<ClassStatement> statements = readBody(token.is('{') ? std::optional<uint32_t>(token.line) : std::nullopt,
+                                                      upperCased(name.text), scope);
     if (extension) return mod.extend(name.text, std::move(statements));
     ModClass defined = mod.header(name.text, lumpIndex, name.line, parent);
     if (!replaced.empty()) defined.upperReplaces = mod.pooledUpper(replaced);
     mod.define(defined, statements);
   }
 
-  // The members of a class body, of which only Default blocks are read;
-  // `openLine` none: the body is the rest of the file.
-  void readBody(std::optional<uint32_t> openLine, std::vector<ClassStatement>& statements) {
+  // mixin class NAME { BODY }: no class, but a body a class may name.
+  void readMixin() {
+    const Token name = text.next();
+    if (name.kind != TokenKind::Name || !text.peek().is('{')) return skipDefinition();
+    const std::string scopeName = "mixin " + upperCased(name.text);  // a scope no class's name can be
+    ModBuilder::ZscriptScope& scope = mod.zscriptScope(scopeName);
+    mod.defineMixin(name.text, readBody(text.next().line, scopeName, scope));
+  }
+
+  // A Default block's step: a flag's statement made, or a property kept to
+  // be valued once the body's constants are all read.
+  struct Step {
+    std::vector<ClassStatement> made;  // a flag's, a mixin's
+    std::string name;                  // a property's, upper-cased; its tokens within the text
+    std::vector<Token> values;
+    uint32_t line = 0;
+  };
+
+  // The members of a body, of which its Default blocks, its constants and
+  // its mixin statements are read; `openLine` none: the body is the rest of
+  // the file. Its statements, valued with the constants its class sees.
+  std::vector<ClassStatement> readBody(std::optional<uint32_t> openLine, const std::string& upperClass,
+                                       ModBuilder::ZscriptScope& scope) {
+    std::vector<Step> steps;
+    const ConstantLookup seen = [&](std::string_view upper) { return mod.constantFor(upperClass, upper); };
+    readMembers(openLine, steps, seen, scope);
+    ClassBody body(text, mod, lump, seen);
+    std::vector<ClassStatement> statements;
+    for (Step& step : steps) {
+      statements.insert(statements.end(), step.made.begin(), step.made.end());
+      if (!step.name.empty()) body.property(step.name, step.values, step.line, statements);
+    }
+    return statements;
+  }
+
+  void readMembers(std::optional<uint32_t> openLine, std::vector<Step>& steps, const ConstantLookup& seen,
+                   ModBuilder::ZscriptScope& scope) {
     for (;;) {
       Token token = text.next();
       if (token.isEnd()) {
@@ -113,8 +154,21 @@ class ZscriptReader : TextReader {
       if (token.is('}') && openLine) return;
       if (token.is(';')) continue;
       if (token.isName("DEFAULT") && text.peek().is('{')) {
-        if (!readDefault(text.next().line, statements)) return;
+        if (!readDefault(text.next().line, steps)) return;
         continue;
+      }
+      if (token.isName("CONST")) {
+        readConstant(seen, &scope.constants);
+        continue;
+      }
+      if (token.isName("ENUM")) {
+        readEnum(seen, &scope.constants);
+        continue;
+      }
+      if (token.isName("MIXIN") && text.peek().kind == TokenKind::Name) {
+        Step mixin;
+        mixin.made.emplace_back(Statement::Mixin, 0, 1, mod.pooledUpper(text.next().text));
+        steps.push_back(std::move(mixin));
       }
       // Any other member: up to its ";" or to the end of its block.
       for (; !token.isEnd(); token = text.next()) {
@@ -132,7 +186,7 @@ class ZscriptReader : TextReader {
     }
   }
 
-  bool readDefault(uint32_t openLine, std::vector<ClassStatement>& statements) {
+  bool readDefault(uint32_t openLine, std::vector<Step>& steps) {
     for (;;) {
       const Token token = text.next();
       if (token.isEnd()) {
@@ -141,20 +195,23 @@ class ZscriptReader : TextReader {
       }
       if (token.is('}')) return true;
       if (token.is('+') || token.is('-')) {
-        body_.flag(token.is('+'), statements);
+        Step flag;
+        body_.flag(token.is('+'), flag.made);
+        steps.push_back(std::move(flag));
       } else if (token.kind == TokenKind::Name) {
         const bool used = ClassBody::isUsed(token);
-        const std::string_view name = body_.name(token, used);
-        values_.clear();
+        Step property;
+        property.line = token.line;
+        property.name = body_.name(token, used);
         while (!text.peek().isEnd() && !text.peek().is(';') && !text.peek().is('}')) {
           if (used) {
-            values_.push_back(text.next());
+            property.values.push_back(text.next());
           } else {
             text.next();
           }
         }
         text.check(';');
-        if (used) body_.property(name, values_, token.line, statements);
+        if (used) steps.push_back(std::move(property));
       }
     }
   }
@@ -163,7 +220,6 @@ class ZscriptReader : TextReader {
   ClassBody body_;
   int depth_;
   std::vector<QueuedInclude>& queue_;
-  std::vector<Token> values_;
 };
 
 }  // namespace

@@ -21,11 +21,12 @@ inline constexpr const char* kDefinitionFileName = "veskar3x.dat";
 struct ThingDef {
   int16_t type = 0;
   char description[kDescriptionChars + 1] = {};
-  // 16-bit in the file; a DEHACKED patch may set wider hit points.
-  int32_t health = 0;
-  int32_t armor = 0;
-  int32_t ammo = 0;
-  int32_t points = 0;
+  // 16-bit in the file; a DEHACKED patch may set wider hit points, and a
+  // mod's classes values wider than 32 bits.
+  int64_t health = 0;
+  int64_t armor = 0;
+  int64_t ammo = 0;
+  int64_t points = 0;
 };
 
 // The definitions in file order. The file holds at most 512; a patch may

@@ -18,8 +18,9 @@ void listDefinitions(DosWriter& report, const DefinitionTable& definitions, cons
     if (report.failed()) return;
     const TallyEntry* entry = tally.find(def.type);  // the tally holds each type once
     if (!entry || def.description[0] == '*') continue;
-    report.format("%4d %4d %4d %4d   %-30s %4d %4d %4d %4d\n", entry->counts[0], entry->counts[1],
-                  entry->counts[2], def.points, def.description, def.health, def.armor, def.ammo, def.type);
+    report.format("%4d %4d %4d %4s   %-30s %4s %4s %4s %4d\n", entry->counts[0], entry->counts[1],
+                  entry->counts[2], sumText(def.points).c_str(), def.description, sumText(def.health).c_str(),
+                  sumText(def.armor).c_str(), sumText(def.ammo).c_str(), def.type);
   }
 }
 
