@@ -19,8 +19,8 @@ struct ProgramHelp {
 
 constexpr ProgramHelp kDoomHelp{
     "veskar",
-    {"veskar reads the Doom map format (Doom, Doom II, Heretic, Freedoom) and UDMF",
-     "(a TEXTMAP lump); veskarhx reads the Hexen map format."},
+    {"veskar reads Doom's game (Doom, Doom II, Heretic, Freedoom) in the Doom and",
+     "the Hexen map formats and in UDMF (a TEXTMAP lump); veskarhx reads Hexen's."},
     "Doom",
     {"DEHACKED lumps (in a PK3 also its root DEHACKED files), or else the .deh or",
      ".bex file beside the WAD, revalue the monsters they change or add. Friendly",
@@ -29,8 +29,8 @@ constexpr ProgramHelp kDoomHelp{
      "instead of single play; /CHECK or /CHECK=FILE checks limits (exit status 3).", nullptr}};
 constexpr ProgramHelp kHexenHelp{
     "veskarhx",
-    {"veskarhx reads the Hexen map format (with a BEHAVIOR lump) and UDMF (a",
-     "TEXTMAP lump); veskar reads the Doom map format."},
+    {"veskarhx reads Hexen's game: the Hexen map format (with a BEHAVIOR lump) and",
+     "UDMF (a TEXTMAP lump); veskar reads Doom's game, in either binary format."},
     "Hexen",
     {"veskarhx reads no DEHACKED patch (Hexen has none). Friendly monsters are",
      "listed but not counted.", nullptr},
@@ -47,8 +47,8 @@ void writeHelp(MapFormat format, std::FILE* console) {
   consoleLine(console, "VESKAR --version         (for the version; --help, -h or /? for this help)\n");
   consoleLine(console, "Each level writes thingdat.txt (every thing), LEVEL.txt (the report) and");
   consoleLine(console, "LEVEL.sum (the summary) into the current directory.");
-  consoleLine(console, "wadfile may be a PK3 (ZIP) archive: its levels are its maps/LEVEL.wad entries");
-  consoleLine(console, "and the levels of the WADs at its root; /L lists its entries.");
+  consoleLine(console, "wadfile may be a PK3 (ZIP) archive or a mod's folder: its levels are its");
+  consoleLine(console, "maps/LEVEL.wad entries and the levels of the WADs at its root; /L lists them.");
   for (const char* line : help.games) {
     if (line) consoleLine(console, line);
   }
