@@ -134,7 +134,7 @@ TEST_P(EndToEndTest, LongLevelArgumentIsShownWholeAndCutForFiles) {
   EXPECT_EQ(result.console, consoleThrough("MYLEVEL1") + "Writing data to MYLEVEL1.sum\n");
   EXPECT_EQ(readFile(dir / "thingdat.txt"), expectedListing("MYLEVEL123"));
   EXPECT_EQ(readFile(dir / "MYLEVEL1.txt"), expectedReport("MYLEVEL123"));
-  EXPECT_EQ(readFile(dir / "MYLEVEL1.sum"), expectedSummary("MYLEVEL123"));
+  EXPECT_EQ(readFile(dir / "MYLEVEL1.sum"), expectedSummary("MYLEVEL123 "));  // one space after a long name
 }
 
 TEST_P(EndToEndTest, LevelNamesNeverLeadOutOfTheCurrentDirectory) {

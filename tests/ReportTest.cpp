@@ -191,12 +191,14 @@ TEST(LevelReport, DescriptionColumnIsAlwaysThirtyWide) {
             std::string::npos);
 }
 
+// A name of 1 to 5 bytes is padded to 6; a longer one gets one space, so
+// that it never runs into the group's label.
 TEST(LevelSummary, PadsTheLevelToSixCharactersAndLetsWideValuesShiftTheRow) {
   struct Case {
     std::string level;
     std::string start;
-  } cases[] = {{"E1M1", "E1M1  1+2 "},     {"MAP01", "MAP01 1+2 "},    {"LEVEL6", "LEVEL61+2 "},
-               {"LEVEL77", "LEVEL771+2 "}, {"MYLEVEL123", "MYLEVEL1231+2 "}};
+  } cases[] = {{"E1M1", "E1M1  1+2 "},       {"MAP01", "MAP01 1+2 "},        {"LEVEL6", "LEVEL6 1+2 "},
+               {"TITLEMAP", "TITLEMAP 1+2 "}, {"MYLEVEL123", "MYLEVEL123 1+2 "}};
   for (const Case& c : cases) {
     Reported r = report({}, {}, c.level);
     EXPECT_EQ(r.summary.substr(kSummaryHeader.size(), c.start.size()), c.start) << c.level;

@@ -18,16 +18,17 @@ done
 for f in bin/veskar bin/veskarhx; do
   [ -x "$prefix/$f" ] || { echo "not executable: $f"; status=1; }
 done
-# Both pages open from anywhere, with no warning, and name the installed files.
+# Both pages open from anywhere, with no warning, and name the installed files
+# (printf, not echo: a page may show a backslash escape such as \c).
 for page in veskar.1.gz veskarhx.1.gz; do
   warnings=$(cd / && MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then echo "$page warnings: $warnings"; status=1; fi
   rendered=$(cd / && MANWIDTH=200 man -l "$prefix/share/man/man1/$page" 2>/dev/null)
   for section in SYNOPSIS MODES GAMES "PK3 ARCHIVES" "UDMF LEVELS" "DEHACKED PATCHES" FRIENDS "THE DEFINITION FILE" FILES \
                  "EXIT STATUS" SAFETY EXAMPLES; do
-    echo "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
+    printf '%s\n' "$rendered" | grep -q "^$section" || { echo "$page lacks $section"; status=1; }
   done
-  echo "$rendered" | grep -q "$prefix/share/veskar/heretic/veskar3x.dat" ||
+  printf '%s\n' "$rendered" | grep -q "$prefix/share/veskar/heretic/veskar3x.dat" ||
     { echo "$page does not name the installed Heretic table"; status=1; }
 done
 # The README's picture stands where its link points.

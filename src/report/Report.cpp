@@ -142,7 +142,9 @@ void writeSummaryHeader(DosWriter& summary) {
 }
 
 void writeSummaryLine(DosWriter& summary, std::string_view levelArgument, const SkillTotals& totals) {
-  summary.format("%-6s", asText(levelArgument).c_str());
+  // A name of 6 bytes or more is followed by one space, so that it never
+  // runs into the group's label.
+  summary.format(levelArgument.size() >= 6 ? "%s " : "%-6s", asText(levelArgument).c_str());
   for (int group = 0; group < kSkillGroups; ++group) {
     const GroupTotals& sums = totals.groups[static_cast<std::size_t>(group)];
     const Sum points = divisorPoints(sums);
