@@ -2,6 +2,7 @@
 // refusals before any level, the statuses, and Freedoom's starved levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -96,6 +97,16 @@ TEST_P(CheckTest, LimitsAndWhatTheyFind) {
        3},
       // A ratio of a group with no points holds any limit: MAP03 has none.
       {"a ratio of no points", "MAP03 ammo_per_point >= 1000\n", {"/A"}, "Check: 3 of 3 levels within limits\n", 0},
+      // A limit of a level the input lacks (a typo) does not hold in an
+      // all-levels run; a one-level run applies no limit of another level.
+      {"a level the input lacks", "MAP4 points <= 5\nmap02 things >= 1\nMAP9 1+2 ammo >= 1\n", {"/A"},
+       "Check failed: line 1 of limits.txt: no level MAP4 in m.wad\n"
+       "Check failed: line 3 of limits.txt: no level MAP9 in m.wad\n"
+       "Check: 3 of 3 levels within limits\n",
+       3},
+      {"a level the one-level run does not analyse", "MAP4 points <= 5\n", {"map02"},
+       "Check: 1 of 1 levels within limits\n", 0},
+      {"a byte order mark", "\xEF\xBB\xBF" "ammo >= 0\n", {"map02"}, "Check: 1 of 1 levels within limits\n", 0},
   };
   for (const Run& r : runs) {
     std::vector<std::string> arguments = {"m.wad"};
@@ -143,8 +154,12 @@ TEST_P(CheckTest, LimitsFilesThatAreRefused) {
       {"ammo >= .5\n", "line 1: no number of at most two decimals: .5"},
       {"ammo >= 1.\n", "line 1: no number of at most two decimals: 1."},
       {"ammo >= 1e3\n", "line 1: no number of at most two decimals: 1e3"},
+      {"ammo >= 12345678901234567890\n", "line 1: a number of more than 15 digits"},
+      {"ammo >= -1234567890123456.5\n", "line 1: a number of more than 15 digits"},
+      {"# fine\nammo >= 1 # a\x01" "b\n", "line 2: a NUL byte"},  // \x01 written as NUL
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
+    std::replace(c.limits.begin(), c.limits.end(), '\x01', '\0');
     writeFile(dir / "limits.txt", c.limits);
     const RunResult result = run({"m.wad", "/A", "/CHECK=limits.txt"});
     EXPECT_EQ(result.console, kBannerLine + "Opened file: m.wad\n\nLimits file limits.txt " + c.message + "\n\n")
@@ -194,6 +209,13 @@ TEST_P(CheckTest, TheOptionItself) {
   RunResult none = run({"m.wad", "map09", "/CHECK"});
   EXPECT_EQ(checkLines(none.console), "");
   EXPECT_EQ(none.status, 1);
+  // An output that cannot be opened ends the run early: no check is said.
+  std::filesystem::remove(dir / "MAP02.txt");
+  std::filesystem::create_directory(dir / "MAP02.txt");
+  RunResult early = run({"m.wad", "/A", "/CHECK"});
+  EXPECT_NE(early.console.find("Output File Open Error: MAP02.txt\n"), std::string::npos);
+  EXPECT_EQ(checkLines(early.console), "");
+  EXPECT_EQ(early.status, 1);
 }
 
 // The README's limits file, as a team would copy it.

@@ -18,6 +18,7 @@ struct AllLevels {
   const RunSetup& run;
   std::unique_ptr<const RunValues> values;  // loaded at the first level
   LevelStore& rows;                         // the analysed levels, for the WAD-wide files
+  std::vector<std::string>& levels;         // every level's name, upper-cased
   bool anySkipped = false;
 };
 
@@ -38,6 +39,7 @@ int analyseFoundLevel(AllLevels& all, const LevelInInput& found) {
     all.values = std::move(load.values);
   }
   const std::string name(found.name);
+  all.levels.push_back(upperCased(name));
   consolePrint(run.console, "Level %s\n", name.c_str());
   LevelNames names = levelNames(name, name, run.options.game);
   if (equalsUpperCased(names.reportFile, "THINGDAT.TXT")) {
@@ -82,8 +84,8 @@ int writeWadWideFiles(const RunSetup& run, const LevelStore& rows) {
 
 }  // namespace
 
-int analyseAllLevels(const RunSetup& run, LevelStore& analysed) {
-  AllLevels all{run, nullptr, analysed, false};
+int analyseAllLevels(const RunSetup& run, LevelStore& analysed, std::vector<std::string>& levels) {
+  AllLevels all{run, nullptr, analysed, levels, false};
   if (int status = run.input.forEachLevel([&](const LevelInInput& found) { return analyseFoundLevel(all, found); })) {
     return status;
   }

@@ -5,9 +5,13 @@
 #include "app/LevelRun.h"
 #include "report/LevelStore.h"
 
+#include <string>
+#include <vector>
+
 namespace veskar {
 
-// `analysed` gets the row of each level analysed.
-int analyseAllLevels(const RunSetup& run, LevelStore& analysed);
+// `analysed` gets the row of each level analysed, `levels` the name of
+// every level of the input, upper-cased (one skipped for a level error too).
+int analyseAllLevels(const RunSetup& run, LevelStore& analysed, std::vector<std::string>& levels);
 
 }  // namespace veskar

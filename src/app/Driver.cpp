@@ -78,19 +78,26 @@ int analyseOneLevel(const RunSetup& run, LevelStore& analysed) {
 }
 
 // The balance check after the run's last output: each analysed level's
-// failed limits, then how many levels are within them. Status 3 when one is
-// not and the run would otherwise end with 0.
-int checkTheLevels(const RunSetup& run, const LevelStore& analysed, int status) {
-  if (!run.options.check || analysed.empty() || status == kStatusWriteFailed) return status;
+// failed limits, then, in an all-levels run, the limits that name no level
+// of the input (`levels`), then how many levels are within them. Status 3
+// when a limit does not hold and the run would otherwise end with 0. A run
+// that ended early for an output (one it could not open or write) says
+// nothing of it.
+int checkTheLevels(const RunSetup& run, const LevelStore& analysed, const std::vector<std::string>* levels, int status) {
+  if (!run.options.check || analysed.empty() || status == kStatusWriteFailed || run.outputs.anyRefused()) return status;
   std::size_t within = 0;
   analysed.forEach([&](const LevelRow& row) {
     const std::vector<std::string> failed = failedLimits(run.options.limits, row);
     for (const std::string& line : failed) consoleText(run.console, line);
     within += failed.empty();
   });
+  std::vector<std::string> noLevel;
+  if (levels) noLevel = limitsOfNoLevel(run.options.limits, *levels, run.options.limitsPath, run.input.path());
+  for (const std::string& line : noLevel) consoleText(run.console, line);
   consoleText(run.console, "Check: " + std::to_string(within) + " of " + std::to_string(analysed.size()) +
                                " levels within limits\n");
-  return status == kStatusDone && within < analysed.size() ? kStatusCheckFailed : status;
+  const bool held = within == analysed.size() && noLevel.empty();
+  return status == kStatusDone && !held ? kStatusCheckFailed : status;
 }
 
 // The limits of /CHECK=FILE, read before any level is analysed; the
@@ -189,9 +196,12 @@ int runSteps(MapFormat format, int argc, const char* const* argv, std::FILE* con
     return kStatusDone;
   }
   LevelStore analysed;
-  const int status =
-      options->mode == RunMode::AllLevels ? analyseAllLevels(run, analysed) : analyseOneLevel(run, analysed);
-  return checkTheLevels(run, analysed, status);
+  if (options->mode == RunMode::AllLevels) {
+    std::vector<std::string> levels;
+    const int status = analyseAllLevels(run, analysed, levels);
+    return checkTheLevels(run, analysed, &levels, status);
+  }
+  return checkTheLevels(run, analysed, nullptr, analyseOneLevel(run, analysed));
 }
 
 }  // namespace

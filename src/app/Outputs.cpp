@@ -39,12 +39,14 @@ int Outputs::openTracked(std::FILE* console, DosWriter& writer, const std::strin
   }
   const OutputFile output = openOutputFile(fileName, guarded);
   if (output.sameAs >= 0) {
+    anyRefused_ = true;
     sayFirst();
     consolePrint(console, "Output File Open Error: %s would overwrite %s\n\n", fileName.c_str(),
                  names[static_cast<std::size_t>(output.sameAs)]);
     return kStatusFailed;
   }
   if (!output.file) {
+    anyRefused_ = true;
     sayFirst();
     consolePrint(console, openError, fileName.c_str());
     return kStatusFailed;

@@ -32,6 +32,9 @@ class Outputs {
   int openListing(std::FILE* console);  // once: then it stays open
   bool listingOpen() const { return listingOpen_; }
   bool closeListing();  // false when it could not be written in full
+  // An output could not be opened, or would have overwritten an input: the
+  // run ended early for it.
+  bool anyRefused() const { return anyRefused_; }
 
   DosWriter report;
   DosWriter listing;
@@ -54,6 +57,7 @@ class Outputs {
   std::string reportName_;
   std::optional<FileIdentity> listingIdentity_;
   bool listingOpen_ = false;
+  bool anyRefused_ = false;
   DirectoryLock lock_;  // from the first output file to the end of the run
 };
 

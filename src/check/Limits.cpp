@@ -1,5 +1,7 @@
 #include "check/Limits.h"
 
+#include <algorithm>
+
 #include "io/Ascii.h"
 #include "io/SkillGroup.h"
 #include "report/AllLevels.h"
@@ -56,6 +58,18 @@ std::optional<__int128> hundredthsOf(std::string_view text) {
   return negative ? -value : value;
 }
 
+// A limit's number is compared in hundredths of 128 bits: no number of
+// more digits than this before its point can be meant.
+constexpr std::size_t kMostDigits = 15;
+
+// The digits before a number's point, after its sign.
+std::size_t digitsBeforePoint(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  std::size_t digits = 0;
+  while (digits < text.size() && isDigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  return digits;
+}
+
 std::optional<LimitOperator> operatorOf(std::string_view word) {
   if (word == ">=") return LimitOperator::AtLeast;
   if (word == "<=") return LimitOperator::AtMost;
@@ -85,7 +99,10 @@ std::optional<Limit> limitOf(const std::vector<std::string_view>& words, std::st
     return std::nullopt;
   }
   if (words.size() == 5 || (words.size() == 4 && groupOf(words[0]) < 0)) {
-    if (words[0] != "*") limit.upperLevel = upperCased(words[0]);
+    if (words[0] != "*") {
+      limit.level = words[0];
+      limit.upperLevel = upperCased(words[0]);
+    }
     ++at;
   }
   if (words.size() - at == 4) {
@@ -109,6 +126,10 @@ std::optional<Limit> limitOf(const std::vector<std::string_view>& words, std::st
   limit.op = *op;
   limit.opText = words[at + 1];
   limit.number = words[at + 2];
+  if (digitsBeforePoint(limit.number) > kMostDigits) {
+    reason = "a number of more than 15 digits";
+    return std::nullopt;
+  }
   const std::optional<__int128> value = hundredthsOf(limit.number);
   if (!value) {
     reason = "no number of at most two decimals: " + limit.number;
@@ -137,6 +158,8 @@ std::vector<Limit> defaultLimits() {
 
 LimitsRead readLimits(std::string_view text) {
   LimitsRead read;
+  // A byte order mark, as editors on Windows save a UTF-8 text, is no word.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   uint32_t number = 0;
   while (!text.empty()) {
     ++number;
@@ -144,6 +167,11 @@ LimitsRead readLimits(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+      read.error = "a NUL byte";
+      read.errorLine = number;
+      return read;
+    }
     line = line.substr(0, line.find('#'));
     const std::vector<std::string_view> words = wordsOf(line);
     if (words.empty()) continue;
@@ -152,6 +180,7 @@ LimitsRead readLimits(std::string_view text) {
       read.errorLine = number;
       return read;
     }
+    limit->line = number;
     read.limits.push_back(std::move(*limit));
   }
   return read;
@@ -172,6 +201,18 @@ std::vector<std::string> failedLimits(const std::vector<Limit>& limits, const Le
       failed.push_back("Check failed: " + std::string(level) + " group " + kSkillGroupNames[group].csv + ": " +
                        limit.column + " " + cell + ", wanted " + limit.opText + " " + limit.number + "\n");
     }
+  }
+  return failed;
+}
+
+std::vector<std::string> limitsOfNoLevel(const std::vector<Limit>& limits, const std::vector<std::string>& levels,
+                                         const std::string& limitsPath, const std::string& inputPath) {
+  std::vector<std::string> failed;
+  for (const Limit& limit : limits) {
+    if (limit.upperLevel.empty()) continue;
+    if (std::find(levels.begin(), levels.end(), limit.upperLevel) != levels.end()) continue;
+    failed.push_back("Check failed: line " + std::to_string(limit.line) + " of " + limitsPath + ": no level " +
+                     limit.level + " in " + inputPath + "\n");
   }
   return failed;
 }

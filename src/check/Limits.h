@@ -16,7 +16,9 @@ enum class LimitOperator { AtLeast, AtMost, Above, Below };
 
 // [LEVEL] [GROUP] COLUMN OPERATOR NUMBER
 struct Limit {
-  std::string upperLevel;  // empty: every level
+  uint32_t line = 0;       // of the limits file
+  std::string level;       // as written; empty: every level
+  std::string upperLevel;  // the same upper-cased
   int group = -1;          // 0, 1, 2 (1+2, 3, 4); -1: every group
   std::string column;      // one of the CSV's figures
   LimitOperator op = LimitOperator::AtLeast;
@@ -39,5 +41,11 @@ LimitsRead readLimits(std::string_view text);
 // The lines "Check failed: ..." of one level, for its groups in order and
 // each limit in its order that applies and does not hold.
 std::vector<std::string> failedLimits(const std::vector<Limit>& limits, const LevelRow& row);
+
+// The lines "Check failed: line N of FILE: no level LEVEL in INPUT" of the
+// limits, in their order, that name a level none of `levels` (upper-cased)
+// is: a limit that names no level of the input does not hold.
+std::vector<std::string> limitsOfNoLevel(const std::vector<Limit>& limits, const std::vector<std::string>& levels,
+                                         const std::string& limitsPath, const std::string& inputPath);
 
 }  // namespace veskar
