@@ -38,7 +38,7 @@ struct Valued {
 
 // The definitions of the built-in table after the mod's lumps, read as a
 // run reads them: ZSCRIPT, then DECORATE, then MAPINFO.
-Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
+Valued valued(const Files& files, MapFormat format = MapFormat::Doom, const veskar::DroppedByType* drops = nullptr) {
   veskar::DefinitionTable table;
   veskar::readDefinitions(veskar::builtinDefinitions(format), table);
   const veskar::DefinitionTable asLoaded = table;
@@ -66,7 +66,7 @@ Valued valued(const Files& files, MapFormat format = MapFormat::Doom) {
     }
   }
   Valued out;
-  out.applied = veskar::applyActors(mod.finish(mapinfo.inUse()), format, asLoaded, table);
+  out.applied = veskar::applyActors(mod.finish(mapinfo.inUse()), format, asLoaded, table, drops);
   for (const veskar::ThingDef& def : table.entries) out.defs.emplace(def.type, def);
   for (const veskar::TextMessage& m : out.applied.messages) out.lines += veskar::messageLine(m) + "\n";
   return out;
@@ -307,6 +307,44 @@ TEST(Actors, TheConsolesLines) {
             "MAPINFO line 2: DoomEdNums 20001: Nobody is no class\n"
             "MAPINFO line 4: a comment not closed\n");
   EXPECT_EQ(v.applied.classesDefined, 4);  // A, B, C, and D, whose body never closes
+}
+
+// What a mod's monsters drop (/DROPS): each DropItem on its own, with its
+// chance; an ammunition its amount or half its own, a weapon half its gives,
+// anything else what it gives placed; a list inherited, or replaced by one
+// of None; a friend, and what is of no value, give nothing.
+TEST(Actors, WhatMonstersDrop) {
+  const veskar::DroppedByType none;
+  const std::string gunner =
+      "actor Bonus : CustomInventory {}\n"
+      "actor Gunner : ZombieMan 20100\n{\n  DropItem \"Clip\", 127, 8\n  DropItem \"Shell\", 63\n"
+      "  DropItem \"Medikit\", 300\n  DropItem \"Bonus\"\n  DropItem \"Clip\", -1\n}\n";
+  struct Case {
+    const char* what;
+    std::string decorate;
+    int16_t type;
+    std::string expected;
+  } cases[] = {
+      // 8 bullets at a chance of 128/256, 2 shells at 64/256, a medikit
+      // always; a custom item of no value and a chance below 0 give nothing.
+      {"several probabilities and amounts", gunner, 20100, "Gunner 25 0 75 20"},
+      {"an inherited list", gunner + "actor Kid : Gunner 20101 {}\n", 20101, "Kid 25 0 75 20"},
+      {"a list of None", "actor Nobody : ZombieMan 20102\n{\n  DropItem \"None\"\n}\n", 20102, "Nobody 0 0 0 20"},
+      {"the stock zombieman's clip: 5 bullets", "", 3004, "Zombieman (Former Human) 0 0 50 20"},
+      {"a child of the stock list", "actor Z2 : ZombieMan replaces ZombieMan {}\n", 3004, "Z2 0 0 50 20"},
+      {"an amount of 0 written: half its own", "actor A : Actor 20103\n{\n  Health 10\n  Monster\n  DropItem Clip, 255, 0\n}\n",
+       20103, "A 0 0 50 10"},
+      {"a weapon: half its gives", "actor W : Actor 20104\n{\n  Health 10\n  Monster\n  DropItem \"Chaingun\"\n}\n", 20104,
+       "W 0 0 100 10"},
+      {"a friend drops nothing", "actor Pal : ZombieMan 20105 { +FRIENDLY }\n", 20105, "*Pal 0 0 0 0"},
+      {"a dropped class replaced, as the engines spawn it",
+       "actor Box : Clip replaces Clip { Inventory.Amount 40 }\n", 3004, "Zombieman (Former Human) 0 0 200 20"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(valued({{"DECORATE", c.decorate}}, MapFormat::Doom, &none), c.type), c.expected) << c.what;
+  }
+  // Without /DROPS none of it: the same classes keep their own values.
+  EXPECT_EQ(shown(valued({{"DECORATE", gunner}}), 20100), "Gunner 0 0 0 20");
 }
 
 // A property the values do not use is passed over to its line's end, as

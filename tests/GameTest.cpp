@@ -158,6 +158,12 @@ TEST(Games, TheirNamesInTheHeadingsAndTheCsv) {
   EXPECT_EQ(std::string(kFighter.csvName()), "single-fighter");
   EXPECT_EQ(std::string(kCoopMage.csvName()), "coop-mage");
   EXPECT_EQ(std::string(kDmCleric.csvName()), "dm-cleric");
+  Game drops, coopMageDrops = kCoopMage;
+  drops.drops = coopMageDrops.drops = true;
+  EXPECT_EQ(drops.heading(), " (with drops)");
+  EXPECT_EQ(coopMageDrops.heading(), " (cooperative, mage, with drops)");
+  EXPECT_EQ(std::string(drops.csvName()), "single+drops");
+  EXPECT_EQ(std::string(coopMageDrops.csvName()), "coop-mage+drops");
 }
 
 class GameOptionsTest : public ProgramTest {};
@@ -183,6 +189,10 @@ TEST_P(GameOptionsTest, EachInAnyCaseAndOrderAtMostOneOfAKind) {
       {{"coop"}, nullptr, "coop", "coop"},
       {{"/coop", "/mage", "/dm"}, nullptr, "/mage", "/dm"},
       {{"/L"}, nullptr, "/L", "/L"},
+      {{"/drops"}, " (with drops)", nullptr, nullptr},
+      {{"/Drops", "/COOP", "/CHECK"}, " (cooperative, with drops)", nullptr, nullptr},
+      {{"/DROPS", "/drops"}, nullptr, "/drops", "/drops"},
+      {{"/DROP"}, nullptr, "/DROP", "/DROP"},
   };
   for (const Case& c : cases) {
     for (const std::string& name : dir.fileNames()) {
@@ -207,6 +217,7 @@ TEST_P(GameOptionsTest, EachInAnyCaseAndOrderAtMostOneOfAKind) {
     // The console, the summary line and the file names are as before.
     EXPECT_NE(readFile(dir / "MAP01.sum").find("| \r\nMAP01 1+2 "), std::string::npos) << c.options[0];
     EXPECT_EQ(result.console.find("cooperative"), std::string::npos) << c.options[0];
+    EXPECT_EQ(result.console.find("drops"), std::string::npos) << c.options[0];
   }
 }
 

@@ -412,11 +412,17 @@ TEST(ArchiveCutShort, WhileARunReadsItsTextIsAShortReadNeverASignal) {
           .entry("maps/MAP01.wad", WadBuilder().lump("MAP01").lump("THINGS", doomThing(0, 0, 0, 3004, 7)).build())
           .build();
   TempDir dir;
+  // The cuts are spread over the time a whole run takes here (a build with
+  // sanitizers is slower), from its start to its end.
+  writeFile(dir / "mod.pk3", archive);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path()).status, 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
   int cutShort = 0;
   for (int attempt = 0; attempt < 40; ++attempt) {
     writeFile(dir / "mod.pk3", archive);
     std::thread cutter([&] {
-      std::this_thread::sleep_for(std::chrono::microseconds(250 * attempt));
+      std::this_thread::sleep_for(whole * attempt / 40);
       std::filesystem::resize_file(dir / "mod.pk3", archive.size() / 3);
     });
     const RunResult result = runProgram(veskarPath(), {"mod.pk3", "map01"}, dir.path());

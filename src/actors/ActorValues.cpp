@@ -120,6 +120,9 @@ class ClassTable {
   ClassTable(MapFormat format, const ModDefinitions& mod)
       : format_(format), stock_(stockClasses(format)), mod_(mod), nodes_(stock_.size() + mod.classes.size()) {
     values_.reserve(mod.classes.size());  // room, not pages: only the classes resolved are kept
+    stockValues_.reserve(stock_.size());
+    for (const StockClass& row : stock_) stockValues_.push_back(row.values);
+    giveStockDrops();
     for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i] = Node{-1, -1, stock_[i].kind, State::Done};
     for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i].parent = find(stock_[i].upperParent);
     // Each parent found once: most classes are walked by more than one question.
@@ -147,7 +150,7 @@ class ClassTable {
   int parent(int id) { return resolved(id) ? node(id).parent : -1; }
   ClassKind kind(int id) const { return node(id).kind; }
   const ClassValues& values(int id) const {
-    return isMod(id) ? values_[static_cast<std::size_t>(node(id).values)] : stock_[static_cast<std::size_t>(id)].values;
+    return isMod(id) ? values_[static_cast<std::size_t>(node(id).values)] : stockValues_[static_cast<std::size_t>(id)];
   }
   int ammo() const { return ammo_; }
   std::span<const DropItem> drops(const ClassValues& values) const {
@@ -194,6 +197,23 @@ class ClassTable {
   Node& node(int id) { return nodes_[static_cast<std::size_t>(id)]; }
   const Node& node(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
 
+  // What the engines' own monsters drop: in Doom's game a zombieman and an SS
+  // a clip, a shotgun guy his shotgun, a chaingunner his chaingun; in
+  // Hexen's nothing.
+  void giveStockDrops() {
+    if (format_ != MapFormat::Doom) return;
+    static constexpr std::pair<std::string_view, std::string_view> kDrops[] = {
+        {"ZOMBIEMAN", "CLIP"}, {"WOLFENSTEINSS", "CLIP"}, {"SHOTGUNGUY", "SHOTGUN"}, {"CHAINGUNGUY", "CHAINGUN"}};
+    for (const auto& [monster, item] : kDrops) {
+      const int id = findStockClass(format_, monster, classNameHash(monster));
+      if (id < 0) continue;
+      ClassValues& v = stockValues_[static_cast<std::size_t>(id)];
+      v.dropsAt = static_cast<uint32_t>(drops_.size());
+      v.dropCount = 1;
+      drops_.push_back({item, 255, 1, false});
+    }
+  }
+
   void apply(const ModClass& defined, ClassValues& v) {
     bool ownDrops = false;  // a class's first DropItem starts a list of its own
     for (uint32_t i = 0; i < defined.statementCount; ++i) {
@@ -218,7 +238,7 @@ class ClassTable {
             v.dropCount = 0;
           }
           ownDrops = true;
-          drops_.push_back({mod_.text(s.upperClass), s.value, s.weight});
+          drops_.push_back({mod_.text(s.upperClass), s.value, s.weight, s.weightGiven});
           ++v.dropCount;
           break;
         case Statement::SetCountKill: v.countKill = true; break;
@@ -234,6 +254,7 @@ class ClassTable {
   const std::vector<StockClass>& stock_;
   const ModDefinitions& mod_;
   std::vector<Node> nodes_;
+  std::vector<ClassValues> stockValues_;  // the stock classes', with their drops
   std::vector<ClassValues> values_;  // of the mod's classes resolved
   std::vector<DropItem> drops_;      // the lists of the mod's classes, each in one piece
   int actor_ = -1, ammo_ = -1;
@@ -446,6 +467,57 @@ class Valuer {
     return valued;
   }
 
+
+ public:
+  // What one entry of a monster's drop list gives when it drops, the class
+  // it names spawned as the engines spawn it: an ammunition its amount
+  // (written, else half its own, at least 1), a weapon half of each of its
+  // gives, anything else what it gives when placed; none for a class of no
+  // value. Its points are no part of it.
+  std::optional<Worth> dropGives(const DropItem& item) {
+    const int named = classes_.find(item.upperClass);
+    if (named < 0) return std::nullopt;
+    const int id = spawned(named);
+    if (!classes_.resolved(id)) return std::nullopt;
+    const ClassValues v = classes_.values(id);
+    Worth gives;
+    if (classes_.kind(id) == ClassKind::Ammo) {
+      const std::optional<Exact> unit = unitOf(id);
+      if (!unit) return std::nullopt;
+      const int64_t units = item.weightGiven && item.weight > 0 ? item.weight : std::max<int64_t>(1, v.amount / 2);
+      gives.ammo = Exact::of(units) * *unit;
+    } else if (classes_.kind(id) == ClassKind::Weapon) {
+      ClassValues halved = v;
+      halved.ammoGive1 = static_cast<int32_t>(floorHalf(v.ammoGive1));
+      halved.ammoGive2 = static_cast<int32_t>(floorHalf(v.ammoGive2));
+      const std::optional<Exact> ammo = weaponAmmo(halved);
+      if (!ammo) return std::nullopt;
+      gives.ammo = *ammo;
+    } else {
+      const std::optional<Worth> placed = worthOf(value(id));
+      if (!placed) return std::nullopt;
+      gives = *placed;
+      gives.points = Exact::of(0);
+    }
+    return gives;
+  }
+  // The expected worth of a drop list: each entry on its own, with the
+  // chance (PROBABILITY + 1) / 256.
+  Worth dropWorth(std::span<const DropItem> drops) {
+    Worth total;
+    for (const DropItem& item : drops) {
+      if (item.upperClass == "NONE" || item.probability < 0) continue;
+      const std::optional<Worth> gives = dropGives(item);
+      if (!gives) continue;
+      const int64_t chance = std::min<int32_t>(item.probability, 255) + 1;
+      total = total + *gives * Exact::of(chance, 256);
+    }
+    return total;
+  }
+
+ private:
+  static int64_t floorHalf(int64_t value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
   static std::size_t index(int id) { return static_cast<std::size_t>(id); }
   static constexpr int32_t kNotYet = -2;  // in the answers kept by class: not asked yet
 
@@ -501,10 +573,75 @@ void applyOutcomes(const std::vector<std::pair<int16_t, TypeOutcome>>& outcomes,
   inUse.entries = std::move(kept);
 }
 
+// What the monsters of a run drop, as the definitions of the types that
+// place them: every definition with points, of a type whose class is no
+// friend, gets the expected health, armor and ammo of its class's drops.
+class DropValues {
+ public:
+  DropValues(ClassTable& classes, const DefinitionTable& asLoaded, const DefinitionTable& inUse,
+             const std::vector<int32_t>& replacedBy, const std::vector<int32_t>& classOf, const DroppedByType& patch,
+             MapFormat format)
+      : classes_(classes), valuer_(classes, asLoaded, inUse, replacedBy), classOf_(classOf), patch_(patch) {
+    for (const StockClass& row : stockClasses(format)) {
+      if (row.number != 0) stockByNumber_.emplace(row.number, row.upperName);
+    }
+  }
+
+  // The expected worth of what a thing of the type drops.
+  Worth ofType(int16_t type) {
+    const int32_t placed = classOf_[static_cast<uint16_t>(type)];
+    if (placed < 0) return {};
+    const int spawned = valuer_.spawned(placed);
+    if (!classes_.resolved(spawned)) return {};
+    std::vector<DropItem> drops;
+    if (const auto it = patch_.find(type); it != patch_.end() && !classes_.isMod(spawned)) {
+      // A patch's dropped item takes the place of the stock monster's list.
+      const auto item = it->second ? stockByNumber_.find(*it->second) : stockByNumber_.end();
+      if (item != stockByNumber_.end()) drops.push_back({item->second, 255, 1, false});
+    } else {
+      const std::span<const DropItem> own = classes_.drops(classes_.values(spawned));
+      drops.assign(own.begin(), own.end());  // a copy: valuing resolves classes, whose drop lists grow the pool
+    }
+    return valuer_.dropWorth(drops);
+  }
+
+ private:
+  ClassTable& classes_;
+  Valuer valuer_;
+  const std::vector<int32_t>& classOf_;
+  const DroppedByType& patch_;
+  std::unordered_map<int32_t, std::string_view> stockByNumber_;  // the first stock class of each number
+};
+
+void addDrops(DropValues& drops, const std::vector<bool>& friendlyTypes, DefinitionTable& inUse) {
+  std::unordered_map<int16_t, Worth> byType;
+  for (ThingDef& def : inUse.entries) {
+    if (def.points == 0) continue;
+    if (!friendlyTypes.empty() && friendlyTypes[static_cast<uint16_t>(def.type)]) continue;
+    auto it = byType.find(def.type);
+    if (it == byType.end()) it = byType.emplace(def.type, drops.ofType(def.type)).first;
+    def.health = (Exact::of(def.health) + it->second.health).rounded();
+    def.armor = (Exact::of(def.armor) + it->second.armor).rounded();
+    def.ammo = (Exact::of(def.ammo) + it->second.ammo).rounded();
+  }
+}
+
+constexpr int32_t kNoClass = INT32_MIN;
+
+// By type (as uint16_t): the stock class of its number, else kNoClass.
+std::vector<int32_t> stockClassesOfTypes(const std::vector<StockClass>& stock) {
+  std::vector<int32_t> classOf(65536, kNoClass);
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    const int32_t number = stock[i].number;
+    if (number != 0 && number >= INT16_MIN && number <= INT16_MAX) classOf[static_cast<uint16_t>(number)] = static_cast<int32_t>(i);
+  }
+  return classOf;
+}
+
 }  // namespace
 
 ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const DefinitionTable& asLoaded,
-                          DefinitionTable& inUse) {
+                          DefinitionTable& inUse, const DroppedByType* drops) {
   ActorsApplied applied;
   applied.classesDefined = static_cast<int>(mod.classes.size());
   applied.messages = mod.messages;
@@ -543,14 +680,11 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
                    [](const TextMessage& a, const TextMessage& b) { return a.order < b.order; });
 
   // The types: every number that names a class, by type (as uint16_t).
-  constexpr int32_t kNone = -1, kSpecial = -2, kNoClass = INT32_MIN;
-  std::vector<int32_t> classOf(65536, kNoClass);
+  constexpr int32_t kNone = -1, kSpecial = -2;
+  std::vector<int32_t> classOf = stockClassesOfTypes(stock);
   auto at = [](int32_t type) { return static_cast<uint16_t>(type); };
   std::map<int16_t, std::string> specials;
   auto inRange = [](int32_t n) { return n >= INT16_MIN && n <= INT16_MAX; };
-  for (std::size_t i = 0; i < stock.size(); ++i) {
-    if (stock[i].number != 0 && inRange(stock[i].number)) classOf[at(stock[i].number)] = static_cast<int32_t>(i);
-  }
   for (const auto& [number, entry] : mod.doomEdNums) {
     if (!inRange(number)) continue;
     const auto type = static_cast<int16_t>(number);
@@ -602,7 +736,23 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
     }
   }
   applyOutcomes(outcomes, inUse);
+  if (drops) {
+    const DefinitionTable valued = inUse;  // what the drops give, kept while inUse gets them
+    DropValues dropValues(classes, asLoaded, valued, replacedBy, classOf, *drops, format);
+    addDrops(dropValues, applied.friendlyTypes, inUse);
+  }
   return applied;
+}
+
+void applyDrops(MapFormat format, const DefinitionTable& asLoaded, DefinitionTable& inUse, const DroppedByType& drops) {
+  const ModDefinitions none;
+  ClassTable classes(format, none);
+  const std::vector<StockClass>& stock = stockClasses(format);
+  const std::vector<int32_t> replacedBy(stock.size(), -1);
+  const std::vector<int32_t> classOf = stockClassesOfTypes(stock);
+  const DefinitionTable valued = inUse;
+  DropValues dropValues(classes, asLoaded, valued, replacedBy, classOf, drops, format);
+  addDrops(dropValues, {}, inUse);
 }
 
 }  // namespace veskar

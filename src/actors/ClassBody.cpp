@@ -118,6 +118,7 @@ void ClassBody::dropItem(std::span<const Token> values, uint32_t line, std::vect
     const std::optional<int32_t> v = int32Of(numbers.from(at), line);
     if (!v) return;
     *field = *v;
+    drop.weightGiven = field == &drop.weight;
   }
   if (at == values.size()) statements.push_back(drop);
 }

@@ -17,7 +17,8 @@ enum class ClassKind { Monster, Ammo, Weapon, Backpack, Health, HealthPickup, Ar
 struct DropItem {
   std::string_view upperClass;
   int32_t probability = 255;
-  int32_t weight = 1;
+  int32_t weight = 1;       // a spawner's; a monster's drop: its amount
+  bool weightGiven = false;  // the third number is written
   bool operator==(const DropItem&) const = default;
 };
 
@@ -129,6 +130,7 @@ struct ClassStatement {
   explicit ClassStatement(Statement what_, int32_t value_ = 0, int32_t weight_ = 1, NameRef upperClass_ = {})
       : what(what_), value(value_), weight(weight_), upperClass(upperClass_) {}
   Statement what;
+  bool weightGiven = false;  // a DropItem's third number is written
   int32_t value;         // a number, a DropItem's probability
   int32_t weight;        // a DropItem's
   NameRef upperClass;    // an ammo type's, a DropItem's class

@@ -21,6 +21,14 @@ GameOptions readGameOptions(MapFormat format, int count, const char* const* argu
       options.limitsPath = std::string(arguments[i]).substr(std::min<std::size_t>(option.size(), 7));
       continue;
     }
+    if (option == "/DROPS") {
+      if (options.game.drops) {
+        options.refused = arguments[i];
+        break;
+      }
+      options.game.drops = true;
+      continue;
+    }
     GameMode mode = GameMode::Single;
     PlayerClass playerClass = PlayerClass::Every;
     if (option == "/COOP") mode = GameMode::Cooperative;

@@ -1,8 +1,9 @@
 #pragma once
 // The options after the level argument: the game, "/COOP" or "/DM", and
-// for veskarhx one class, "/FIGHTER", "/CLERIC" or "/MAGE"; and the balance
-// check, "/CHECK" or "/CHECK=FILE". At most one of each kind, in any order,
-// the letters a to z of the words in any case.
+// for veskarhx one class, "/FIGHTER", "/CLERIC" or "/MAGE"; what monsters
+// drop, "/DROPS"; and the balance check, "/CHECK" or "/CHECK=FILE". At most
+// one of each kind, in any order, the letters a to z of the words in any
+// case.
 #include <string>
 
 #include "things/Game.h"

@@ -68,9 +68,12 @@ void gatherTextLump(InfoKind kind, const TextLump& lump, TextLumps& lumps) {
 // When the input defines actors (a DECORATE or ZSCRIPT lump, a DoomEdNums
 // block), the types they place are valued by their classes, and the console
 // says so.
-void readTextLumps(const RunOptions& options, Input& input, const TextLumps& lumps, const DefinitionTable& asLoaded,
-                   std::FILE* console, RunValues& values) {
-  if (lumps.zscript.empty() && lumps.decorate.empty() && lumps.mapinfo.empty() && lumps.titles.empty()) return;
+// With /DROPS, what the monsters drop counts too (`drops`: what the patches
+// make them drop); false when the input defines no actor, whose drops are
+// then still to add.
+bool readTextLumps(const RunOptions& options, Input& input, const TextLumps& lumps, const DefinitionTable& asLoaded,
+                   const DroppedByType* drops, std::FILE* console, RunValues& values) {
+  if (lumps.zscript.empty() && lumps.decorate.empty() && lumps.mapinfo.empty() && lumps.titles.empty()) return false;
   TextLog log;
   IncludeWalker includes([&input](std::string_view path) { return input.openIncluded(path); }, log);
   ModBuilder mod(options.format, log);
@@ -84,21 +87,23 @@ void readTextLumps(const RunOptions& options, Input& input, const TextLumps& lum
     values.titles.useMapinfo(mapinfo);
     for (std::size_t i = 0; i < lumps.titles.size(); ++i) values.titles.read(lumps.titleKinds[i], lumps.titles[i]);
   }
-  if (lumps.zscript.empty() && lumps.decorate.empty() && !mapinfo.inUse().anyDoomEdNums) return;
-  const ActorsApplied applied = applyActors(mod.finish(mapinfo.inUse()), options.format, asLoaded, values.definitions);
+  if (lumps.zscript.empty() && lumps.decorate.empty() && !mapinfo.inUse().anyDoomEdNums) return false;
+  const ActorsApplied applied =
+      applyActors(mod.finish(mapinfo.inUse()), options.format, asLoaded, values.definitions, drops);
   for (const TextMessage& message : applied.messages) consoleLine(console, messageLine(message));
   consolePrint(console, "Actors: %d classes defined, %d thing types valued\n", applied.classesDefined,
                applied.typesValued);
   if (std::find(applied.friendlyTypes.begin(), applied.friendlyTypes.end(), true) != applied.friendlyTypes.end()) {
     values.friendlyTypes = applied.friendlyTypes;
   }
+  return true;
 }
 
 // The input's patches (veskar) read into the thing table, and the
 // definitions revalued from it; the lumps of a mod's actors gathered; in an
 // all-levels run also the lumps that title the levels.
 int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std::FILE* console, RunValues& values,
-                  TextLumps& textLumps) {
+                  TextLumps& textLumps, DroppedByType& drops) {
   std::optional<ThingTable> table;  // made only when there is a patch
   SideLumps visit;
   if (options.format == MapFormat::Doom) {
@@ -117,6 +122,7 @@ int readSideLumps(const RunOptions& options, Input& input, Outputs& outputs, std
     return kStatusFailed;
   }
   if (!table) return kStatusDone;
+  if (options.game.drops) drops = patchDrops(*table);
   if (const int revalued = revalueDefinitions(*table, values.definitions)) {
     if (!read.filePath.empty()) {
       consolePrint(console, "DEHACKED file %s: %d thing types revalued\n", read.filePath.c_str(), revalued);
@@ -134,8 +140,12 @@ ValuesLoad loadValues(const RunOptions& options, Input& input, Outputs& outputs,
   if (int status = loadTheDefinitions(options.format, values->definitions, outputs, console)) return {status, nullptr};
   const DefinitionTable asLoaded = values->definitions;
   TextLumps textLumps;
-  if (int status = readSideLumps(options, input, outputs, console, *values, textLumps)) return {status, nullptr};
-  readTextLumps(options, input, textLumps, asLoaded, console, *values);
+  DroppedByType drops;
+  if (int status = readSideLumps(options, input, outputs, console, *values, textLumps, drops)) return {status, nullptr};
+  const DroppedByType* dropsCounted = options.game.drops ? &drops : nullptr;
+  if (!readTextLumps(options, input, textLumps, asLoaded, dropsCounted, console, *values) && dropsCounted) {
+    applyDrops(options.format, asLoaded, values->definitions, drops);
+  }
   values->monsterTypes = monsterTypes(values->definitions);
   values->knownTypes = knownTypes(values->definitions);
   return {kStatusDone, std::move(values)};

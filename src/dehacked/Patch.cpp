@@ -35,12 +35,13 @@ std::optional<int32_t> typeNumberOf(int32_t value) {
 }
 
 // Whether a Thing section's line, from its first non-blank byte, may set a
-// field that is used ("ID #", "Hit points", "Bits"): most of a section's
+// field that is used ("ID #", "Hit points", "Bits", "Dropped item"): most of a section's
 // fields are told apart from them by their first two letters.
 bool isUsedField(std::string_view text) {
   if (text.size() < 2) return false;
   const char first = upperAscii(text[0]), second = upperAscii(text[1]);
-  return (first == 'I' && second == 'D') || ((first == 'H' || first == 'B') && second == 'I');
+  return (first == 'I' && second == 'D') || ((first == 'H' || first == 'B') && second == 'I') ||
+         (first == 'D' && second == 'R');  // Dropped item
 }
 
 // Whether a line that starts with `text` may be empty or set a used field.
@@ -296,9 +297,13 @@ void PatchReader::thingField(std::string_view name, std::string_view value) {
   const bool type = equalsUpperCased(name, "ID #");
   const bool hitPoints = equalsUpperCased(name, "HIT POINTS");
   const bool bits = equalsUpperCased(name, "BITS");
-  if (!type && !hitPoints && !bits) return;
   int32_t number;
   const bool isNumber = scanPatchNumber(value, number);
+  if (equalsUpperCased(name, "DROPPED ITEM")) {
+    if (isNumber) thing_->droppedItem = number;
+    return;
+  }
+  if (!type && !hitPoints && !bits) return;
   if (bits) {
     thing_->flags = isNumber ? static_cast<uint32_t>(number) : namedFlags(value);
   } else if (!isNumber) {
@@ -419,6 +424,21 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
   }
   definitions.entries.insert(definitions.entries.end(), added.begin(), added.end());
   return revalued;
+}
+
+PatchDrops patchDrops(const ThingTable& table) {
+  // The original type numbers of the entries, by their numbers.
+  std::unordered_map<uint32_t, std::optional<int32_t>> originals;
+  table.forEach([&](uint32_t number, const ThingEntry& entry) { originals[number] = entry.originalType; });
+  PatchDrops drops;
+  std::unordered_map<int32_t, bool> placed;  // the first entry of a type is the one it places
+  table.forEach([&](uint32_t, const ThingEntry& entry) {
+    if (!entry.type || !placed.emplace(*entry.type, true).second || !entry.droppedItem) return;
+    const int32_t item = *entry.droppedItem;
+    const auto original = item > 0 ? originals.find(static_cast<uint32_t>(item)) : originals.end();
+    drops[*entry.type] = original == originals.end() ? std::nullopt : original->second;
+  });
+  return drops;
 }
 
 }  // namespace veskar

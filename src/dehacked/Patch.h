@@ -31,6 +31,10 @@ struct ThingEntry {
   bool hitPointsSet = false;   // a patch set its hit points
   std::optional<int32_t> originalType;  // its type number before the patches
   std::string name;            // the name text of its last Thing section
+  // "Dropped item = N": the thing it drops, by its number in the table
+  // (0: nothing); none when no patch says. Read for what monsters drop
+  // only: it changes no value of the definitions.
+  std::optional<int32_t> droppedItem;
 };
 
 // The thing table: the standard entries (1 to 145), then the entries that
@@ -93,6 +97,12 @@ class PatchReader {
 // Revalues the definitions of every type that a changed entry was or is
 // placed by; returns how many types rules 1, 3, 4 or 5 applied to.
 int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions);
+
+// What the patches make monsters drop: by the type a map places (the entry
+// it places after the patches), the type number before the patches of the
+// thing it drops; none for a thing of none, or for nothing.
+using PatchDrops = std::unordered_map<int32_t, std::optional<int32_t>>;
+PatchDrops patchDrops(const ThingTable& table);
 
 // A number as C's %i reads it, in 32 bits, into `value`; false when the
 // text does not start with one. `rest` is what follows it.

@@ -15,14 +15,16 @@ enum class PlayerClass { Every, Fighter, Cleric, Mage };
 struct Game {
   GameMode mode = GameMode::Single;
   PlayerClass playerClass = PlayerClass::Every;
+  bool drops = false;  // "/DROPS": what monsters drop counts too
 
-  bool isDefault() const { return mode == GameMode::Single && playerClass == PlayerClass::Every; }
+  bool isDefault() const { return mode == GameMode::Single && playerClass == PlayerClass::Every && !drops; }
   // The MapThing::absent bits that leave a thing out of this game.
   uint8_t absentMask() const;
   // What follows the level argument in the headings: " (cooperative, mage)",
-  // or nothing in the default game.
+  // " (with drops)", or nothing in the default game.
   std::string heading() const;
-  // The CSV's name of it: single, coop or dm, with -fighter, -cleric or -mage.
+  // The CSV's name of it: single, coop or dm, with -fighter, -cleric or
+  // -mage, and +drops.
   const char* csvName() const;
 };
 
