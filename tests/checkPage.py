@@ -44,7 +44,7 @@ class Page(html.parser.HTMLParser):
         self.charts, self.nocharts, self.style = [], [], ""
         self.starved, self.spans = [], None
         self.cell = self.text = None
-        self.in_title = self.in_svg = self.in_style = self.in_nochart = False
+        self.in_title = self.in_svg = self.in_style = self.in_nochart = self.in_item = False
         self.element = None  # the tag and class of the last shape or text begun in a chart
 
     def handle_starttag(self, tag, attrs):
@@ -72,7 +72,8 @@ class Page(html.parser.HTMLParser):
         elif tag == "rect" and self.in_svg:
             self.element = (tag, a.get("class", ""))
         elif tag == "li":
-            self.starved.append({})
+            self.starved.append({"text": ""})
+            self.in_item = True
         elif tag == "span" and self.starved is not None and a.get("class") in ("level", "title", "group", "value"):
             self.spans = a.get("class")
             self.starved[-1].setdefault(self.spans, []).append("")
@@ -99,6 +100,8 @@ class Page(html.parser.HTMLParser):
             self.in_nochart = False
         elif tag == "span":
             self.spans = None
+        elif tag == "li":
+            self.in_item = False
 
     def handle_data(self, data):
         if self.cell is not None:
@@ -109,6 +112,8 @@ class Page(html.parser.HTMLParser):
                 self.charts[-1]["lines"][-1]["title"] += data
         if self.spans:
             self.starved[-1][self.spans][-1] += data
+        if self.in_item:
+            self.starved[-1]["text"] += data
         if self.text is not None and not self.in_title:
             self.text["body"] += data
         if self.in_style:
@@ -264,7 +269,8 @@ def check_axes_and_lines(page_bytes, failures, label, references):
         if len(set(bodies)) != len(bodies):
             failures.append(f"{label}: chart {number} repeats a tick label: {bodies}")
         points = sorted((float(t["body"]), float(t["y"]) - 3.5) for t in ticks)
-        refs = [l for l in chart["lines"] if "ref" in l.get("class", "").split() and float(l["y1"]) > 60]
+        # The plot's reference lines, each with its tooltip; the legend's have none.
+        refs = [l for l in chart["lines"] if "ref" in l.get("class", "").split() and l.get("title")]
         if len(refs) != (3 if references else 0):
             failures.append(f"{label}: chart {number} draws {len(refs)} reference lines")
         for line in refs:
@@ -275,11 +281,20 @@ def check_axes_and_lines(page_bytes, failures, label, references):
                 failures.append(f"{label}: a reference line at {line['y1']}, its value {value} at {at:.1f}")
 
 
+def starved_figures(row):
+    """A starved group as the list gives it, from the CSV's row."""
+    ammo, points = int(row[6]), int(row[7])
+    if ammo == 0:
+        return f"{row[2]}: no ammo for {points:,} points"
+    return f"{row[2]}: {row[10]} ammo for {points:,} points, {points - ammo:,} short"
+
+
 def check_starved_list(page, table, failures, label):
-    """The list above the charts: exactly the CSV's groups under 1.00 ammo per point."""
-    listed = sorted((item["level"][0], group, value) for item in page.starved if "level" in item
-                    for group, value in zip(item.get("group", []), item.get("value", [])))
-    expected = sorted((shown(row[0]), GROUP_WORDS[row[2]], row[10]) for row in table[1:]
+    """The list above the charts: exactly the CSV's groups under 1.00 ammo per
+    point, each with the figures behind its ratio."""
+    listed = sorted((item["level"][0], group) for item in page.starved if "level" in item
+                    for group in item["text"].split(" \u2014 ", 1)[1].split("; "))
+    expected = sorted((shown(row[0]), starved_figures(row)) for row in table[1:]
                       if row[10] and float(row[10]) < 1.0)
     if listed != expected:
         failures.append(f"{label}: the starved list {listed} against the CSV's {expected}")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "io/Format.h"
@@ -11,14 +12,18 @@ namespace veskar {
 
 namespace {
 
-// Chart geometry, in SVG units: the legend's three rows, the axis title and
-// rows for the values of cut bars above the plot; the level names (and
-// titles) below it.
-// With titles the plot starts further right: the first level's slanted
-// label reaches back that far.
-constexpr double kUntitledLeft = 56, kTitledLeft = 104;
-constexpr double kLegendY = 14, kMarksY = 30, kMoreMarksY = 46, kAxisTitleY = 66, kTop = 108,
-                 kPlotHeight = 180, kLabelRoom = 64, kTitledLabelRoom = 128, kRightRoom = 40;
+// Chart geometry, in SVG units: the legend's rows, the axis title and rows
+// for the values of cut bars above the plot; the level names (and titles)
+// below it, slanted, which reach back left and down as far as they are long.
+constexpr double kLeastLeft = 56;
+constexpr double kLegendY = 14, kLegendRow = 16, kPlotHeight = 180, kRightRoom = 40;
+// The legend's rows end before this (and before the chart's right edge),
+// so that a window of 800 pixels shows them whole, the chart drawn at nine
+// tenths of its size.
+constexpr double kLegendEnd = 780;
+// The font sizes of the level labels and of the legends, in pixels.
+constexpr double kLabelFont = 10, kLegendFont = 11;
+constexpr double kSlant = 0.7071;  // a label at 45 degrees: its width across and down
 // How much of a title the axis shows beside the level's name; the tooltip
 // has it whole.
 constexpr std::size_t kShownTitle = 18;
@@ -26,8 +31,8 @@ constexpr std::size_t kShownTitle = 18;
 constexpr std::size_t kShownName = 12;
 constexpr double kBarWidth = 7, kGroupGap = 9;
 // The value of a cut bar stands on its group's row above the plot, so that
-// the values of one level's bars never meet.
-constexpr double kCutValueRows[kSkillGroups] = {kTop - 30, kTop - 19, kTop - 8};
+// the values of one level's bars never meet: this far above the plot.
+constexpr double kCutValueRows[kSkillGroups] = {30, 19, 8};
 
 constexpr const char* kStyle = R"(body { font-family: sans-serif; color: #222; margin: 1.5em auto; max-width: 90em; padding: 0 1em; }
 .chart, .figures { overflow-x: auto; }
@@ -99,7 +104,7 @@ struct Marks {
   int ratio = 0;
 };
 
-constexpr const char* kStarvedText = "! under 1.00 per point: the level's ammo cannot kill all of its monsters";
+constexpr const char* kStarvedText = "a bar under 1.00 per point: the level's ammo cannot kill all of its monsters";
 constexpr const char* kReferenceText = "median of the 32 levels of Freedoom: Phase 2, per group";
 
 // A ratio's text as the CSV shows it is under 1.00.
@@ -108,47 +113,88 @@ bool isUnderOne(double ratio) {
   return text[0] == '-' || text.compare(0, 2, "0.") == 0;
 }
 
-// The groups' colours on one row, the marks on the next.
-void writeLegend(std::string& svg, const Marks& marks, double kLeft) {
-  double at = kLeft;
+// What a text takes across, at most about, at a font size: each character
+// as wide as it is in the widest of the sans-serif fonts a browser may use
+// (W and M widest, then capitals, then lowercase and digits), a character
+// beyond ASCII as wide as a W. UTF-8's bytes after a first byte are no
+// characters of their own.
+double textWidth(std::string_view text, double font) {
+  double ems = 0;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u & 0xC0) == 0x80) continue;
+    if (u >= 0x80 || c == 'W' || c == 'M' || c == 'm' || c == 'w' || c == '@' || c == '%') {
+      ems += 0.96;
+    } else if ((c >= 'A' && c <= 'Z') || c == '&') {
+      ems += 0.74;
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '?') {
+      ems += 0.58;
+    } else {
+      ems += 0.36;  // a space, a point, a stroke
+    }
+  }
+  return ems * font;
+}
+
+// One entry of a legend: its mark, drawn at (x, y), and its text after it.
+struct LegendEntry {
+  double markWidth;
+  const char* text;
+  std::function<void(std::string&, double x, double y)> mark;
+};
+
+// The legend: the groups' colours on its first row, then each mark's entry,
+// in rows that end before `end`. Returns the y of its last row.
+double writeLegend(std::string& svg, const Marks& marks, double left, double end) {
+  double at = left;
   for (int group = 0; group < kSkillGroups; ++group) {
     svgRect(svg, at, kLegendY - 9, 10, 10, std::string("g") + std::to_string(group), "");
     svgText(svg, at + 14, kLegendY, kSkillGroupNames[group].words, "legend");
     at += 78;
   }
-  at = kLeft;
+  std::vector<LegendEntry> entries;
   if (marks.lowest) {
-    svgMarker(svg, at + 5, kMarksY - 9, "marker", "");
-    svgText(svg, at + 14, kMarksY, "lowest of its group, ties too", "legend");
-    at += 165;
+    entries.push_back({10, "lowest of its group, ties too",
+                       [](std::string& out, double x, double y) { svgMarker(out, x + 5, y - 9, "marker", ""); }});
   }
   if (marks.cut) {
-    svgLine(svg, at, kMarksY - 2, at + 10, kMarksY - 6, "cutkey");
-    svgText(svg, at + 14, kMarksY, "bar cut: its value above the chart", "legend");
-    at += 196;
+    entries.push_back({10, "bar cut: its value above the chart",
+                       [](std::string& out, double x, double y) { svgLine(out, x, y - 2, x + 10, y - 6, "cutkey"); }});
   }
   if (marks.noPoints) {
-    svgText(svg, at + 5, kMarksY, "x", "nopoints", "middle");
-    svgText(svg, at + 14, kMarksY, "no points (no monsters)", "legend");
-    at += 148;
+    entries.push_back({10, "no points (no monsters)", [](std::string& out, double x, double y) {
+                         svgText(out, x + 5, y, "x", "nopoints", "middle");
+                       }});
   }
   if (marks.enough) {
-    svgLine(svg, at, kMarksY - 4, at + 14, kMarksY - 4, "enough");
-    svgText(svg, at + 18, kMarksY, kEnoughText, "legend");
+    entries.push_back({14, kEnoughText,
+                       [](std::string& out, double x, double y) { svgLine(out, x, y - 4, x + 14, y - 4, "enough"); }});
   }
-  at = kLeft;
   if (marks.starved) {
-    svgText(svg, at + 5, kMoreMarksY, "!", "starvedmark", "middle");
-    svgText(svg, at + 14, kMoreMarksY, kStarvedText, "legend");
-    at += 410;
+    entries.push_back({10, kStarvedText, [](std::string& out, double x, double y) {
+                         svgText(out, x + 5, y, "!", "starvedmark", "middle");
+                       }});
   }
   if (marks.references) {
-    for (int group = 0; group < kSkillGroups; ++group) {
-      svgLine(svg, at + group * 8, kMoreMarksY - 4, at + group * 8 + 6, kMoreMarksY - 4,
-              "ref ref" + std::to_string(group));
-    }
-    svgText(svg, at + 28, kMoreMarksY, kReferenceText, "legend");
+    entries.push_back({22, kReferenceText, [](std::string& out, double x, double y) {
+                         for (int group = 0; group < kSkillGroups; ++group) {
+                           svgLine(out, x + group * 8, y - 4, x + group * 8 + 6, y - 4, "ref ref" + std::to_string(group));
+                         }
+                       }});
   }
+  double y = kLegendY;
+  at = end;  // the first entry starts a row
+  for (const LegendEntry& entry : entries) {
+    const double width = entry.markWidth + 4 + textWidth(entry.text, kLegendFont);
+    if (at > left && at + width > end) {
+      y += kLegendRow;
+      at = left;
+    }
+    entry.mark(svg, at, y);
+    svgText(svg, at + entry.markWidth + 4, y, entry.text, "legend");
+    at += width + 16;
+  }
+  return y;
 }
 
 // The name beside a level's bars, and its title in short.
@@ -166,10 +212,23 @@ std::string axisLabel(const LevelRow& row) {
   return label + " " + shown + (title.size() > kShownTitle ? "..." : "");
 }
 
-bool anyTitle(const LevelStore& rows) {
-  bool any = false;
-  rows.forEach([&](const LevelRow& row) { any = any || row.titleLength > 0; });
-  return any;
+// Where the plot starts, so that every level's slanted label, which reaches
+// back left of its bars as far as it is long, stays on the chart; and how
+// far the labels reach below the plot.
+struct LabelRoom {
+  double left = kLeastLeft;
+  double below = 0;
+};
+LabelRoom labelRoom(const LevelStore& rows, double groupWidth, double labelOffset) {
+  LabelRoom room;
+  long long i = 0;
+  rows.forEach([&](const LevelRow& row) {
+    const double reach = textWidth(axisLabel(row), kLabelFont) * kSlant;
+    room.left = std::max(room.left, reach + 4 - labelOffset - groupWidth * static_cast<double>(i));
+    room.below = std::max(room.below, reach);
+    ++i;
+  });
+  return room;
 }
 
 // Calls visit(v) for every value the chart draws.
@@ -204,7 +263,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
                 const LevelStore& rows) {
   double lo = 0, largest = 0;
   uint64_t count = 0;
-  Marks marks;
+  Marks found;
   // Per group, the level with the lowest value (the first of equals) and that value.
   long long lowest[kSkillGroups] = {-1, -1, -1};
   double lowestValue[kSkillGroups] = {};
@@ -213,7 +272,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
     for (int group = 0; group < kSkillGroups; ++group) {
       const GroupTotals& sums = row.totals.groups[static_cast<std::size_t>(group)];
       if (!chart.hasValue(sums)) {
-        marks.noPoints = true;
+        found.noPoints = true;
         continue;
       }
       const double v = chart.valueOf(sums);
@@ -242,13 +301,16 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   for (int group = 0; references && group < kSkillGroups; ++group) {
     top = std::max(top, references->value[ratioIndex][group]);
   }
-  Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
+  // Above the plot, the legend's rows, the axis title and the rows of cut
+  // values; below it, the labels.
+  std::string legend;
+  const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
+  const LabelRoom room = labelRoom(rows, groupWidth, kGroupGap + kSkillGroups * kBarWidth / 2);
+  const double kLeft = room.left;
+  Marks marks;
   // The ammo chart keeps at least a fifth of its height below 1.00, where
   // the starved bars are: taller bars are drawn cut, with their value.
-  for (double cap = 5; chart.enoughLine() && (1.0 - scale.lo) * 5 < scale.hi - scale.lo && cap > 1.5; cap -= 0.5) {
-    scale = niceScale(lo, std::min(top, cap), kTop, kTop + kPlotHeight);
-  }
-  marks.cut = count > 0 && largest > scale.hi;
+  marks = found;
   marks.lowest = count > 0;
   marks.enough = chart.enoughLine();
   marks.starved = chart.enoughLine() && count > 0 && lo < 1.0 && [&] {
@@ -258,19 +320,29 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
   }();
   marks.references = references;
   marks.ratio = ratioIndex;
-  const bool titled = anyTitle(rows);
-  const double kLeft = titled ? kTitledLeft : kUntitledLeft;
-  const double groupWidth = kSkillGroups * kBarWidth + kGroupGap;
+  // Whether a bar is cut is known once the scale is; the legend's rows do
+  // not depend on it: its entry is always room for one.
+  marks.cut = true;
   const double plotEnd = kLeft + kGroupGap / 2 + groupWidth * static_cast<double>(rows.size());
   const double width = std::max(720.0, plotEnd + kRightRoom);
-  const double height = kTop + kPlotHeight + (titled ? kTitledLabelRoom : kLabelRoom);
+  const double legendEnd = std::min(kLegendEnd, width - 4);
+  const double axisTitleY = writeLegend(legend, marks, kLeft, legendEnd) + 20;
+  const double kTop = axisTitleY + 42;
+  Scale scale = niceScale(lo, top, kTop, kTop + kPlotHeight);
+  for (double cap = 5; chart.enoughLine() && (1.0 - scale.lo) * 5 < scale.hi - scale.lo && cap > 1.5; cap -= 0.5) {
+    scale = niceScale(lo, std::min(top, cap), kTop, kTop + kPlotHeight);
+  }
+  marks.cut = count > 0 && largest > scale.hi;
+  legend.clear();
+  writeLegend(legend, marks, kLeft, legendEnd);
+  const double height = kTop + kPlotHeight + 16 + room.below + 8;
   // A narrow window scrolls the chart rather than shrink its text below
   // nine tenths of its size.
   std::string svg = "<div class=\"chart\"><svg style=\"min-width: " + coordinate(width * 0.9) + "px\" viewBox=\"0 0 " +
                     coordinate(width) + " " + coordinate(height) +
                     "\" role=\"img\" aria-label=\"" + escapeText(chart.title()) + " of every level, per skill group\">\n";
-  writeLegend(svg, marks, kLeft);
-  svgText(svg, kLeft - 48, kAxisTitleY, std::string("value: ") + chart.axisTitle(), "axistitle");
+  svg += legend;
+  svgText(svg, kLeft - 48, axisTitleY, std::string("value: ") + chart.axisTitle(), "axistitle");
   svgAxis(svg, scale, kLeft, plotEnd);
   if (chart.enoughLine()) {
     const double y = scale.y(1.0);
@@ -325,7 +397,7 @@ void writeChart(DosWriter& out, const Chart& chart, int ratioIndex, const Refere
       if (cut) {
         // A white break near the top, and the value above the plot.
         svgLine(svg, x - 1, scale.top + 34, x + kBarWidth, scale.top + 31, "cut");
-        svgText(svg, x + (kBarWidth - 1) / 2, kCutValueRows[group], chart.text(sums), "cutvalue", "middle");
+        svgText(svg, x + (kBarWidth - 1) / 2, kTop - kCutValueRows[group], chart.text(sums), "cutvalue", "middle");
       }
       if (lowest[group] >= 0 && chart.text(sums) == lowestText[group]) {
         svgMarker(svg, x + (kBarWidth - 1) / 2, kTop + kPlotHeight + 2, cls,
@@ -356,8 +428,29 @@ void writeTable(DosWriter& out, const LevelStore& rows) {
 }
 
 
+// A whole number with a comma between each group of three digits.
+std::string grouped(Sum value) {
+  const std::string digits = sumText(value);
+  const std::size_t sign = digits[0] == '-' ? 1 : 0;
+  std::string out = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A starved group and the figures behind its ratio: "4: 0.71 ammo for
+// 125,880 points, 36,300 short", or "4: no ammo for 125,880 points".
+std::string starvedGroup(int group, const GroupTotals& sums, double ratio) {
+  const std::string label = std::string("<span class=\"group\">") + kSkillGroupNames[group].csv + "</span>: ";
+  if (sums.ammo == 0) return label + "no ammo for " + grouped(sums.points) + " points";
+  return label + "<span class=\"value\">" + fixed2(ratio) + "</span> ammo for " + grouped(sums.points) + " points, " +
+         grouped(sums.points - sums.ammo) + " short";
+}
+
 // Above the charts: every level that has a group under 1.00 ammo per point,
-// with its title, those groups and their values.
+// with its title, those groups and their figures.
 void writeStarvedList(DosWriter& out, const LevelStore& rows, bool sums) {
   out.write("<h2>Levels whose ammo cannot kill their monsters</h2>\n");
   if (sums) {
@@ -373,15 +466,14 @@ void writeStarvedList(DosWriter& out, const LevelStore& rows, bool sums) {
       if (sums.points == 0) continue;
       const double v = pointsRatio(sums.ammo, sums.points);
       if (!isUnderOne(v)) continue;
-      groups += std::string(groups.empty() ? "" : ", ") + "<span class=\"group\">" + kSkillGroupNames[group].words +
-                "</span> <span class=\"value\">" + fixed2(v) + "</span>";
+      groups += std::string(groups.empty() ? "" : "; ") + starvedGroup(group, sums, v);
     }
     if (groups.empty() || out.failed()) return;
     if (!any) list = "<ul class=\"starved\">\n";
     any = true;
     const std::string_view title = row.levelTitle();
     list += "<li><span class=\"level\">" + escapeText(row.levelName()) + "</span>" +
-            (title.empty() ? "" : " <span class=\"title\">" + escapeText(title) + "</span>") + ": " + groups +
+            (title.empty() ? "" : " <span class=\"title\">" + escapeText(title) + "</span>") + " \u2014 " + groups +
             "</li>\n";
     out.write(list);
     list.clear();
