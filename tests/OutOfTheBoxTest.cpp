@@ -93,7 +93,7 @@ TEST(HelpAndVersion, AnswerAloneWithStatusZero) {
       for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
       for (const char* named : {"/A", "--version", "--help", "-h", "/?", "thingdat.txt", "LEVEL.txt", "LEVEL.sum",
                                 "all-levels.sum", "all-levels.csv", ".html", "veskar3x.dat", "UDMF", "DEHACKED",
-                                "Exit status", "More: ", "PK3", "/COOP", "/DM"}) {
+                                "Exit status", "More: ", "PK3", "/COOP", "/DM", "/DROPS"}) {
         EXPECT_NE(help.find(named), std::string::npos) << game.name << " names no " << named;
       }
       EXPECT_EQ(result.status, 0) << ask;

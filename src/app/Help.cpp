@@ -14,7 +14,7 @@ struct ProgramHelp {
   const char* formats[2];  // the map formats it reads
   const char* table;       // its built-in definitions
   const char* patches[3];  // what it does with DEHACKED patches, and friends
-  const char* games[3];    // the game options it takes, and the check
+  const char* games[4];    // the game options it takes, the check and drops
 };
 
 constexpr ProgramHelp kDoomHelp{
@@ -26,7 +26,8 @@ constexpr ProgramHelp kDoomHelp{
      ".bex file beside the WAD, revalue the monsters they change or add. Friendly",
      "monsters are listed but not counted."},
     {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch",
-     "instead of single play; /CHECK or /CHECK=FILE checks limits (exit status 3).", nullptr}};
+     "instead of single play; /CHECK or /CHECK=FILE checks limits (exit status 3).",
+     "/DROPS adds what killed monsters drop (a zombieman's clip) to the figures.", nullptr}};
 constexpr ProgramHelp kHexenHelp{
     "veskarhx",
     {"veskarhx reads Hexen's game: the Hexen map format (with a BEHAVIOR lump) and",
@@ -36,7 +37,8 @@ constexpr ProgramHelp kHexenHelp{
      "listed but not counted.", nullptr},
     {"After the level or /A, /COOP or /DM counts cooperative play or deathmatch,",
      "and /FIGHTER, /CLERIC or /MAGE one class (alone: single play by that class).",
-     "/CHECK or /CHECK=FILE holds each level to limits (exit status 3 if one fails)."}};
+     "/CHECK or /CHECK=FILE holds each level to limits (exit status 3 if one fails).",
+     "/DROPS adds what a mod's killed monsters drop (Hexen's drop nothing)."}};
 
 // What the usage lines leave out, each program of its own.
 void writeHelp(MapFormat format, std::FILE* console) {
