@@ -532,7 +532,8 @@ TEST(ModActors, FreedoomsMonstersReplacedByEqualChildren) {
   int children = 0;
   for (const veskar::StockClass& row : veskar::stockClasses(MapFormat::Doom)) {
     if (row.kind != veskar::ClassKind::Monster || !known.count(row.number)) continue;
-    decorate += "actor Child" + row.name + " : " + row.name + " replaces " + row.name + " {}\n";
+    const std::string name(row.name);
+    decorate += "actor Child" + name + " : " + name + " replaces " + name + " {}\n";
     ++children;
   }
   ASSERT_GE(children, 19);

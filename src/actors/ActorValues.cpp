@@ -102,6 +102,10 @@ struct Worth {
   Worth operator+(const Worth& other) const {
     return {health + other.health, armor + other.armor, ammo + other.ammo, points + other.points};
   }
+  bool isNothing() const {
+    return health.num == 0 && armor.num == 0 && ammo.num == 0 && points.num == 0 && !health.overflowed &&
+           !armor.overflowed && !ammo.overflowed && !points.overflowed;
+  }
 };
 
 // How a class is valued.
@@ -123,8 +127,7 @@ class ClassTable {
     stockValues_.reserve(stock_.size());
     for (const StockClass& row : stock_) stockValues_.push_back(row.values);
     giveStockDrops();
-    for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i] = Node{-1, -1, stock_[i].kind, State::Done};
-    for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i].parent = find(stock_[i].upperParent);
+    for (std::size_t i = 0; i < stock_.size(); ++i) nodes_[i] = Node{stock_[i].parent, -1, stock_[i].kind, State::Done};
     // Each parent found once: most classes are walked by more than one question.
     for (std::size_t i = 0; i < mod.classes.size(); ++i) {
       nodes_[stock_.size() + i].parent = find(mod.text(mod.classes[i].upperParent));
@@ -251,7 +254,7 @@ class ClassTable {
   }
 
   MapFormat format_;
-  const std::vector<StockClass>& stock_;
+  const std::span<const StockClass> stock_;
   const ModDefinitions& mod_;
   std::vector<Node> nodes_;
   std::vector<ClassValues> stockValues_;  // the stock classes', with their drops
@@ -581,11 +584,8 @@ class DropValues {
   DropValues(ClassTable& classes, const DefinitionTable& asLoaded, const DefinitionTable& inUse,
              const std::vector<int32_t>& replacedBy, const std::vector<int32_t>& classOf, const DroppedByType& patch,
              MapFormat format)
-      : classes_(classes), valuer_(classes, asLoaded, inUse, replacedBy), classOf_(classOf), patch_(patch) {
-    for (const StockClass& row : stockClasses(format)) {
-      if (row.number != 0) stockByNumber_.emplace(row.number, row.upperName);
-    }
-  }
+      : classes_(classes), valuer_(classes, asLoaded, inUse, replacedBy), classOf_(classOf), patch_(patch),
+        format_(format) {}
 
   // The expected worth of what a thing of the type drops.
   Worth ofType(int16_t type) {
@@ -596,8 +596,9 @@ class DropValues {
     std::vector<DropItem> drops;
     if (const auto it = patch_.find(type); it != patch_.end() && !classes_.isMod(spawned)) {
       // A patch's dropped item takes the place of the stock monster's list.
-      const auto item = it->second ? stockByNumber_.find(*it->second) : stockByNumber_.end();
-      if (item != stockByNumber_.end()) drops.push_back({item->second, 255, 1, false});
+      const auto& byNumber = stockByNumber();
+      const auto item = it->second ? byNumber.find(*it->second) : byNumber.end();
+      if (item != byNumber.end()) drops.push_back({item->second, 255, 1, false});
     } else {
       const std::span<const DropItem> own = classes_.drops(classes_.values(spawned));
       drops.assign(own.begin(), own.end());  // a copy: valuing resolves classes, whose drop lists grow the pool
@@ -610,7 +611,18 @@ class DropValues {
   Valuer valuer_;
   const std::vector<int32_t>& classOf_;
   const DroppedByType& patch_;
+  MapFormat format_;
   std::unordered_map<int32_t, std::string_view> stockByNumber_;  // the first stock class of each number
+
+  // Made when a patch's dropped item is first looked up: most runs have none.
+  const std::unordered_map<int32_t, std::string_view>& stockByNumber() {
+    if (stockByNumber_.empty()) {
+      for (const StockClass& row : stockClasses(format_)) {
+        if (row.number != 0) stockByNumber_.emplace(row.number, row.upperName);
+      }
+    }
+    return stockByNumber_;
+  }
 };
 
 void addDrops(DropValues& drops, const std::vector<bool>& friendlyTypes, DefinitionTable& inUse) {
@@ -620,6 +632,7 @@ void addDrops(DropValues& drops, const std::vector<bool>& friendlyTypes, Definit
     if (!friendlyTypes.empty() && friendlyTypes[static_cast<uint16_t>(def.type)]) continue;
     auto it = byType.find(def.type);
     if (it == byType.end()) it = byType.emplace(def.type, drops.ofType(def.type)).first;
+    if (it->second.isNothing()) continue;  // most monsters drop nothing
     def.health = (Exact::of(def.health) + it->second.health).rounded();
     def.armor = (Exact::of(def.armor) + it->second.armor).rounded();
     def.ammo = (Exact::of(def.ammo) + it->second.ammo).rounded();
@@ -629,7 +642,7 @@ void addDrops(DropValues& drops, const std::vector<bool>& friendlyTypes, Definit
 constexpr int32_t kNoClass = INT32_MIN;
 
 // By type (as uint16_t): the stock class of its number, else kNoClass.
-std::vector<int32_t> stockClassesOfTypes(const std::vector<StockClass>& stock) {
+std::vector<int32_t> stockClassesOfTypes(std::span<const StockClass> stock) {
   std::vector<int32_t> classOf(65536, kNoClass);
   for (std::size_t i = 0; i < stock.size(); ++i) {
     const int32_t number = stock[i].number;
@@ -645,7 +658,7 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
   ActorsApplied applied;
   applied.classesDefined = static_cast<int>(mod.classes.size());
   applied.messages = mod.messages;
-  const std::vector<StockClass>& stock = stockClasses(format);
+  const std::span<const StockClass> stock = stockClasses(format);
   ClassTable classes(format, mod);
   const std::size_t firstMod = stock.size();
 
@@ -747,7 +760,7 @@ ActorsApplied applyActors(const ModDefinitions& mod, MapFormat format, const Def
 void applyDrops(MapFormat format, const DefinitionTable& asLoaded, DefinitionTable& inUse, const DroppedByType& drops) {
   const ModDefinitions none;
   ClassTable classes(format, none);
-  const std::vector<StockClass>& stock = stockClasses(format);
+  const std::span<const StockClass> stock = stockClasses(format);
   const std::vector<int32_t> replacedBy(stock.size(), -1);
   const std::vector<int32_t> classOf = stockClassesOfTypes(stock);
   const DefinitionTable valued = inUse;

@@ -1,102 +1,15 @@
 #include "actors/Classes.h"
 
 #include <bitset>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "io/Ascii.h"
-
 namespace veskar {
 
-extern const unsigned char kClassesDoomCsv[];
-extern const std::size_t kClassesDoomCsv_size;
-extern const unsigned char kClassesHexenCsv[];
-extern const std::size_t kClassesHexenCsv_size;
-
-namespace {
-
-ClassKind kindOf(std::string_view word) {
-  static constexpr std::pair<std::string_view, ClassKind> kKinds[] = {
-      {"monster", ClassKind::Monster},   {"ammo", ClassKind::Ammo},
-      {"weapon", ClassKind::Weapon},     {"backpack", ClassKind::Backpack},
-      {"health", ClassKind::Health},     {"healthpickup", ClassKind::HealthPickup},
-      {"armor", ClassKind::Armor},       {"inventory", ClassKind::Inventory},
-      {"custom", ClassKind::Custom},     {"spawner", ClassKind::Spawner},
-      {"special", ClassKind::Special},   {"other", ClassKind::Other},
-  };
-  for (const auto& [name, kind] : kKinds) {
-    if (name == word) return kind;
-  }
-  return ClassKind::Other;
-}
-
-int32_t numberOf(std::string_view field) {
-  int32_t value = 0;
-  std::from_chars(field.data(), field.data() + field.size(), value);
-  return value;
-}
-
-// number,class,parent,kind,health,countkill,friendly,amount,saveamount,
-// ammogive1,ammotype1,ammogive2,ammotype2
-StockClass rowOf(std::string_view line) {
-  std::string_view fields[13];
-  for (std::string_view& field : fields) {
-    const std::size_t comma = line.find(',');
-    field = line.substr(0, comma);
-    line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
-  }
-  StockClass row;
-  row.number = numberOf(fields[0]);
-  row.name = fields[1];
-  row.upperName = upperCased(fields[1]);
-  row.upperParent = upperCased(fields[2]);
-  row.kind = kindOf(fields[3]);
-  row.values.health = numberOf(fields[4]);
-  row.values.countKill = fields[5] == "1";
-  row.values.friendly = fields[6] == "1";
-  row.values.amount = numberOf(fields[7]);
-  row.values.saveAmount = numberOf(fields[8]);
-  row.values.ammoGive1 = numberOf(fields[9]);
-  row.upperAmmoTypes[0] = upperCased(fields[10]);
-  row.values.ammoGive2 = numberOf(fields[11]);
-  row.upperAmmoTypes[1] = upperCased(fields[12]);
-  return row;
-}
-
-std::vector<StockClass> readTable(const unsigned char* bytes, std::size_t size) {
-  std::string_view csv(reinterpret_cast<const char*>(bytes), size);
-  std::vector<StockClass> rows;
-  bool header = true;
-  while (!csv.empty()) {
-    const std::size_t end = csv.find('\n');
-    std::string_view line = csv.substr(0, end);
-    csv = end == std::string_view::npos ? std::string_view() : csv.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (header || line.empty()) {
-      header = false;
-      continue;
-    }
-    rows.push_back(rowOf(line));
-  }
-  // The views of the ammo types' names, once the rows stay where they are.
-  for (StockClass& row : rows) {
-    row.values.ammoType1 = row.upperAmmoTypes[0];
-    row.values.ammoType2 = row.upperAmmoTypes[1];
-  }
-  return rows;
-}
-
-}  // namespace
-
-const std::vector<StockClass>& stockClasses(MapFormat format) {
-  if (format == MapFormat::Hexen) {
-    static const std::vector<StockClass> hexen = readTable(kClassesHexenCsv, kClassesHexenCsv_size);
-    return hexen;
-  }
-  static const std::vector<StockClass> doom = readTable(kClassesDoomCsv, kClassesDoomCsv_size);
-  return doom;
-}
+extern const StockClass kClassesDoom[];
+extern const std::size_t kClassesDoom_size;
+extern const StockClass kClassesHexen[];
+extern const std::size_t kClassesHexen_size;
 
 uint32_t classNameHash(std::string_view upper) {
   // Eight bytes at a time, each mixed by a multiply: the names are short.
@@ -134,7 +47,7 @@ struct StockIndex {
   static std::size_t bitOf(uint32_t hash) { return hash >> 18; }
 };
 
-StockIndex indexOf(const std::vector<StockClass>& rows) {
+StockIndex indexOf(std::span<const StockClass> rows) {
   StockIndex index;
   index.slots.reset(rows.size());
   for (uint32_t i = 0; i < rows.size(); ++i) {
@@ -147,8 +60,13 @@ StockIndex indexOf(const std::vector<StockClass>& rows) {
 
 }  // namespace
 
+std::span<const StockClass> stockClasses(MapFormat format) {
+  if (format == MapFormat::Hexen) return {kClassesHexen, kClassesHexen_size};
+  return {kClassesDoom, kClassesDoom_size};
+}
+
 int findStockClass(MapFormat format, std::string_view upper, uint32_t hash) {
-  const std::vector<StockClass>& rows = stockClasses(format);
+  const std::span<const StockClass> rows = stockClasses(format);
   auto indexed = [&]() -> const StockIndex& {
     if (format == MapFormat::Hexen) {
       static const StockIndex hexen = indexOf(rows);

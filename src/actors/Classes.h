@@ -4,6 +4,7 @@
 // those a mod defines, as the readers leave them: a parent, what they
 // replace, an editor number and the statements of their body in order.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ struct ClassValues {
   int32_t amount = 0;
   int32_t saveAmount = 0;
   int32_t ammoGive1 = 0, ammoGive2 = 0;
-  std::string_view ammoType1, ammoType2;
+  std::string_view ammoType1{}, ammoType2{};
   // Its DropItems, kept in a pool of them by whoever values the classes (a
   // stock class has none): a child shares its parent's list until it names
   // one of its own, so that lists are told apart by where they are kept.
@@ -43,18 +44,19 @@ struct ClassValues {
   }
 };
 
+// The names are views of the table built into the program, which stays.
 struct StockClass {
-  int32_t number = 0;  // its editor number; 0: none
-  std::string name;    // as its row writes it
-  std::string upperName;
-  std::string upperParent;
+  int32_t number = 0;       // its editor number; 0: none
+  std::string_view name{};  // as its row writes it
+  std::string_view upperName{};
+  std::string_view upperParent{};
+  int32_t parent = -1;      // the index of its parent's row; -1: none
   ClassKind kind = ClassKind::Other;
-  ClassValues values;  // its ammo types' names in upperAmmoTypes
-  std::string upperAmmoTypes[2];
+  ClassValues values;
 };
 
 // The stock classes of the program's game, in the order of their table.
-const std::vector<StockClass>& stockClasses(MapFormat format);
+std::span<const StockClass> stockClasses(MapFormat format);
 
 // The hash by which a class is found by its upper name.
 uint32_t classNameHash(std::string_view upper);

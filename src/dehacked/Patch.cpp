@@ -427,10 +427,13 @@ int revalueDefinitions(const ThingTable& table, DefinitionTable& definitions) {
 }
 
 PatchDrops patchDrops(const ThingTable& table) {
+  PatchDrops drops;
+  bool anyDropped = false;  // most patches set no dropped item
+  table.forEach([&](uint32_t, const ThingEntry& entry) { anyDropped = anyDropped || entry.droppedItem; });
+  if (!anyDropped) return drops;
   // The original type numbers of the entries, by their numbers.
   std::unordered_map<uint32_t, std::optional<int32_t>> originals;
   table.forEach([&](uint32_t number, const ThingEntry& entry) { originals[number] = entry.originalType; });
-  PatchDrops drops;
   std::unordered_map<int32_t, bool> placed;  // the first entry of a type is the one it places
   table.forEach([&](uint32_t, const ThingEntry& entry) {
     if (!entry.type || !placed.emplace(*entry.type, true).second || !entry.droppedItem) return;
