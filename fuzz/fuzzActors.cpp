@@ -1,7 +1,8 @@
 // Arbitrary bytes as a mod's actor definitions: the input, cut at its zero
 // bytes, is a ZSCRIPT lump, a DECORATE lump, a MAPINFO lump and a file that
 // any other include names. No crash or hang, memory bounded, and the same
-// text with its comments blanked out gives the same classes and values.
+// text with its comments blanked out gives the same classes and values, as
+// placed and with what the monsters drop.
 #include <map>
 #include <optional>
 #include <set>
@@ -112,13 +113,17 @@ Result read(const std::vector<std::string>& parts) {
   for (const auto& [number, entry] : mod.doomEdNums) {
     result.numbers[number] = std::to_string(entry.kind) + entry.name + "@" + std::to_string(entry.place.line);
   }
-  DefinitionTable inUse = shipped;
-  const ActorsApplied applied = applyActors(mod, MapFormat::Doom, shipped, inUse);
-  if (applied.classesDefined != static_cast<int>(mod.classes.size())) __builtin_trap();
-  for (const ThingDef& d : inUse.entries) {
-    result.definitions.push_back(std::to_string(d.type) + d.description + std::to_string(d.health) + "/" +
-                                 std::to_string(d.armor) + "/" + std::to_string(d.ammo) + "/" +
-                                 std::to_string(d.points));
+  // Valued as placed, and with what the monsters drop.
+  const DroppedByType noPatch;
+  for (const DroppedByType* drops : {static_cast<const DroppedByType*>(nullptr), &noPatch}) {
+    DefinitionTable inUse = shipped;
+    const ActorsApplied applied = applyActors(mod, MapFormat::Doom, shipped, inUse, drops);
+    if (applied.classesDefined != static_cast<int>(mod.classes.size())) __builtin_trap();
+    for (const ThingDef& d : inUse.entries) {
+      result.definitions.push_back(std::to_string(d.type) + d.description + std::to_string(d.health) + "/" +
+                                   std::to_string(d.armor) + "/" + std::to_string(d.ammo) + "/" +
+                                   std::to_string(d.points));
+    }
   }
   return result;
 }

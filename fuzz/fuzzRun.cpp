@@ -5,7 +5,8 @@
 // The set-ups put the inputs where an output file would go, by name or by
 // link, make them something other than a regular file, put a FIFO where an
 // output goes (read by a thread of this process, or by nobody), or give the
-// definition file's bytes as the patch file beside the WAD too.
+// definition file's bytes as the patch file beside the WAD too; or run with
+// /DROPS, /A, /COOP or a check whose limits are the definition file's bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "app/Driver.h"
@@ -107,6 +109,17 @@ class FifoReader {
   std::thread thread_;
 };
 
+// The command line: the level alone, or with the options that change what
+// is counted; the definition file's bytes are the limits of a check too.
+std::vector<const char*> argumentsOf(unsigned setup, const std::string& wadPath, const std::string& level) {
+  std::vector<const char*> arguments = {"veskar", wadPath.c_str(), setup == 12 || setup == 14 ? "/A" : level.c_str()};
+  if (setup == 11 || setup == 12) arguments.push_back("/DROPS");
+  if (setup == 13 || setup == 14) arguments.push_back("/CHECK=veskar3x.dat");
+  if (setup == 14) arguments.push_back("/COOP");
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -133,12 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!isWad && nameLength != 15) wad.replace(0, std::min<std::size_t>(4, wad.size()), "PWAD");
   writeFile("in.wad", reinterpret_cast<const uint8_t*>(wad.data()), wad.size());
   const std::string wadPath = arrangeInputs(setup, level);
+  const std::vector<const char*> arguments = argumentsOf(setup, wadPath, level);
   for (veskar::MapFormat format : {veskar::MapFormat::Doom, veskar::MapFormat::Hexen}) {
     std::unique_ptr<FifoReader> reader;
     if (setup == 9) reader = std::make_unique<FifoReader>();
-    const char* argv[] = {"veskar", wadPath.c_str(), level.c_str(), nullptr};
-    int status = veskar::runVeskar(format, 3, argv, veskarfuzz::nullConsole());
-    if (status != 0 && status != 1 && status != 255) __builtin_trap();
+    int status = veskar::runVeskar(format, static_cast<int>(arguments.size()) - 1, arguments.data(), veskarfuzz::nullConsole());
+    if (status != 0 && status != 1 && status != 255 && !(status == 3 && setup >= 13)) __builtin_trap();
   }
   return 0;
 }

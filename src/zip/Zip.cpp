@@ -340,6 +340,14 @@ std::string unknownMethod(const ZipEntry& entry) {
   return formatString("it is compressed by method %u, which is not read", unsigned{entry.method});
 }
 
+// The entry's data as the archive holds it, or why it cannot be read ("":
+// it can).
+std::string storedPart(const ByteReader& archive, const ZipEntry& entry, ByteReader& data) {
+  if (const char* error = entryDataPart(archive, entry, data)) return error;
+  if (!data) return unknownMethod(entry);
+  return "";
+}
+
 // A deflated text's bytes, inflated into memory.
 std::string inflatedText(ByteReader data, const ZipEntry& entry, TextBytes& text) {
   // Room for what the entry says it holds, but no more than its compressed
@@ -362,14 +370,8 @@ EntryData readEntry(const ByteReader& archive, const ZipEntry& entry,
                     const std::function<void(const ZipEntry&)>& announce) {
   EntryData result;
   ByteReader data;
-  if (const char* error = entryDataPart(archive, entry, data)) {
-    result.error = error;
-    return result;
-  }
-  if (!data) {
-    result.error = unknownMethod(entry);
-    return result;
-  }
+  result.error = storedPart(archive, entry, data);
+  if (!result.error.empty()) return result;
   return entry.method == kMethodStored ? storedData(std::move(data), entry)
                                        : deflatedData(std::move(data), entry, announce);
 }
@@ -378,14 +380,8 @@ EntryText readEntryText(const ByteReader& archive, const ZipEntry& entry,
                         const std::function<void(const ZipEntry&)>& announce) {
   EntryText result;
   ByteReader data;
-  if (const char* error = entryDataPart(archive, entry, data)) {
-    result.error = error;
-    return result;
-  }
-  if (!data) {
-    result.error = unknownMethod(entry);
-    return result;
-  }
+  result.error = storedPart(archive, entry, data);
+  if (!result.error.empty()) return result;
   if (entry.method == kMethodDeflated) {
     if (entry.size > kAnnouncedSize && announce) announce(entry);
     result.error = inflatedText(std::move(data), entry, result.text);
