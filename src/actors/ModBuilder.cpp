@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/Ascii.h"
+#include "io/Platform.h"
 
 namespace veskar {
 
@@ -40,6 +41,10 @@ uint32_t ModBuilder::beginLump(const std::string& name, std::size_t textSize) {
   roomFor(out_.names, textSize / 4);
   roomFor(out_.statements, textSize / 64);
   roomFor(out_.classes, textSize / 128);
+  // The classes are the largest pool: on large pages a text of a hundred
+  // thousand actors takes a few faults for them, not thousands; only the
+  // last page's unused part is memory spent for it.
+  platform::adviseLargePages(out_.classes.data(), out_.classes.capacity() * sizeof(ModClass));
   out_.lumps.push_back(name);
   return static_cast<uint32_t>(out_.lumps.size() - 1);
 }

@@ -52,6 +52,7 @@ bool seekTo(std::FILE* file, uint64_t offset) {
 
 void adviseLargePages(void* data, std::size_t size) {
 #ifdef MADV_HUGEPAGE
+  if (size < (std::size_t{2} << 20)) return;  // no large page fits in it
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) / page * page;
