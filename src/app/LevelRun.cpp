@@ -81,10 +81,10 @@ UnknownCount countedInTally(const RunSetup& run, const RunValues& values, const 
   for (int i = 0; i < tally.count(); ++i) {
     const TallyEntry& entry = tally.entry(i);
     const auto type = static_cast<uint16_t>(entry.type);
-    count.tallied += entry.things;
+    count.tallied += entry.things();
     if (values.knownTypes[type]) continue;
-    count.unknown += entry.things;
-    if (otherKnown[type]) count.otherKnown += entry.things;
+    count.unknown += entry.things();
+    if (otherKnown[type]) count.otherKnown += entry.things();
   }
   return count;
 }

@@ -91,7 +91,7 @@ TallyEntry& TypeTally::add(int16_t type) {
   if (!slotByType_) allocate();
   int32_t& slot = slotByType_[slotOf(type)];
   if (slot == 0) {
-    entries_[static_cast<std::size_t>(count_)] = TallyEntry{type, {}, 0};
+    entries_[static_cast<std::size_t>(count_)] = TallyEntry{type, {}};
     slot = ++count_;
   }
   return entries_[static_cast<std::size_t>(slot - 1)];

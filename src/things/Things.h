@@ -123,8 +123,10 @@ class RecordSource {
 
 struct TallyEntry {
   int16_t type = 0;
-  int32_t counts[kSkillGroups] = {};
-  int32_t things = 0;  // every thing of the type tallied, on a skill or none
+  // Per skill group, and last every thing of the type tallied, on a skill
+  // or none: a thing adds to all four in one step.
+  int32_t counts[kSkillGroups + 1] = {};
+  int32_t things() const { return counts[kSkillGroups]; }
 };
 
 // Every possible 16-bit type has room; entries keep the order in which their
@@ -174,9 +176,12 @@ class TypeTally {
 };
 
 inline void tallyThing(TypeTally& tally, const MapThing& thing) {
+  // By the skill bits: what a thing adds to each count, and one thing.
+  static constexpr int32_t kAdds[8][kSkillGroups + 1] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1},
+                                                         {0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
   TallyEntry& entry = tally.findOrAdd(thing.type);
-  for (int group = 0; group < kSkillGroups; ++group) entry.counts[group] += (thing.flags >> group) & 1;
-  ++entry.things;
+  const int32_t* const adds = kAdds[thing.flags & 7];
+  for (int lane = 0; lane <= kSkillGroups; ++lane) entry.counts[lane] += adds[lane];
 }
 
 // The source is a RecordSource or a KeptThingSource: anything whose next()
